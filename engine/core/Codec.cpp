@@ -1,0 +1,90 @@
+#include "engine/core/Codec.h"
+
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+#include "engine/core/TypeRegistry.h"
+
+#include <charconv>
+#include <filesystem>
+
+namespace locura {
+
+Json FloatToJson(float value) {
+    if (!std::isfinite(value)) return nullptr;
+    char buf[32];
+    auto res = std::to_chars(buf, buf + sizeof buf, value);
+    double shortest = std::strtod(std::string(buf, res.ptr).c_str(), nullptr);
+    if (shortest == std::floor(shortest) && std::fabs(shortest) < 1e15) return static_cast<long long>(shortest);
+    return shortest;
+}
+
+std::string JsonText(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
+bool Codec<glm::quat>::Read(const Json& j, glm::quat& v, ReadContext&, std::string& err) {
+    glm::vec3 euler;
+    if (!ReadFloats<3>(j, &euler[0], err)) return false;
+    v = Transform::EulerToQuat(euler);
+    return true;
+}
+
+Json Codec<glm::quat>::Write(const glm::quat& v) {
+    glm::vec3 euler = Transform::QuatToEuler(v);
+    return WriteFloats<3>(&euler[0]);
+}
+
+bool Codec<AssetRef>::Read(const Json& j, AssetRef& v, ReadContext& ctx, std::string& err) {
+    if (j.is_null()) return v.path.clear(), true;
+    if (!j.is_object() || !j.contains("asset") || !j["asset"].is_string())
+        return err = "expected { \"asset\": \"path\" }", false;
+    std::string path = j["asset"].get<std::string>();
+    if (path.empty() || path.find("..") != std::string::npos || path[0] == '/')
+        return err = "asset path \"" + path + "\" must be relative and stay inside the content folder", false;
+    if (!ctx.contentDir.empty() && !std::filesystem::exists(std::filesystem::path(ctx.contentDir) / path))
+        return err = "asset \"" + path + "\" not found", false;
+    v.path = path;
+    return true;
+}
+
+Json Codec<AssetRef>::Write(const AssetRef& v) {
+    if (v.path.empty()) return nullptr;
+    return Json{{"asset", v.path}};
+}
+
+bool ReadObjectRef(const Json& j, ReadContext& ctx, SceneObject*& object, std::string& componentType,
+                   std::string& err) {
+    object = nullptr;
+    componentType.clear();
+    if (j.is_null()) return true;
+    if (!j.is_object() || !j.contains("ref") || !j["ref"].is_string())
+        return err = "expected { \"ref\": \"id\" } or null", false;
+    for (auto it = j.begin(); it != j.end(); ++it)
+        if (it.key() != "ref" && it.key() != "component") return err = "unknown key \"" + it.key() + "\" in a reference", false;
+    std::string id = j["ref"].get<std::string>();
+    if (j.contains("component")) {
+        if (!j["component"].is_string()) return err = "\"component\" must be a type name", false;
+        componentType = j["component"].get<std::string>();
+        if (!TypeRegistry::Find(componentType)) return err = "unknown component type \"" + componentType + "\"", false;
+    }
+    object = ctx.resolveObject ? ctx.resolveObject(id) : nullptr;
+    if (!object) return err = "dangling reference to \"" + id + "\"", false;
+    return true;
+}
+
+Component* FindComponentByTypeName(SceneObject& object, const std::string& typeName) {
+    const TypeInfo* type = TypeRegistry::Find(typeName);
+    if (!type || !type->isInstance) return nullptr;
+    for (const auto& c : object.Components())
+        if (!c->IsDestroyed() && type->isInstance(c.get())) return c.get();
+    return nullptr;
+}
+
+Json WriteObjectRef(const SceneObject* object, const Component* component) {
+    if (component) {
+        const TypeInfo* type = TypeRegistry::TypeOf(*component);
+        return Json{{"ref", component->Object().Name()}, {"component", type ? type->name : "?"}};
+    }
+    if (object) return Json{{"ref", object->Name()}};
+    return nullptr;
+}
+
+} // namespace locura

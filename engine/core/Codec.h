@@ -1,0 +1,250 @@
+// Conversions between field values and JSON, used by scene files, event lists, the script
+// runner and every other place that reads or writes registered fields.
+//   Codec<T>::Read(json, value, context, error) -> bool   (error says why, without the field name)
+//   Codec<T>::Write(value) -> json
+// Enumerations read a constant's name or its number; declare names with LOCURA_ENUM.
+#pragma once
+#include "engine/core/Ref.h"
+#include "engine/core/SceneObject.h"
+
+#include <charconv>
+#include <cmath>
+#include <functional>
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace locura {
+
+using Json = nlohmann::json;
+
+class SceneObject;
+class Component;
+
+/// What a codec may need besides the value: how to find objects by scene-file id, and the
+/// content folder for asset paths.
+struct ReadContext {
+    std::function<SceneObject*(const std::string& id)> resolveObject;
+    std::string contentDir;
+};
+
+/// The JSON text of a value, floats written in their shortest form ("0.1", not "0.100000001").
+std::string JsonText(const Json& value);
+/// A float as the JSON number that reads back as the same 32-bit value, in its shortest form.
+Json FloatToJson(float value);
+
+template <class E>
+struct EnumInfo {
+    static constexpr bool declared = false;
+};
+
+#define LOCURA_ENUM(Type, ...)                                                        \
+    template <>                                                                       \
+    struct locura::EnumInfo<Type> {                                                   \
+        static constexpr bool declared = true;                                        \
+        static const std::vector<std::pair<const char*, int>>& Values() {             \
+            static const std::vector<std::pair<const char*, int>> values = __VA_ARGS__; \
+            return values;                                                            \
+        }                                                                             \
+    }
+
+/// The enumeration's constant name for `value`, or its decimal digits when it has none.
+template <class E>
+std::string EnumName(E value) {
+    int v = static_cast<int>(value);
+    if constexpr (EnumInfo<E>::declared)
+        for (const auto& [name, number] : EnumInfo<E>::Values())
+            if (number == v) return name;
+    return std::to_string(v);
+}
+
+template <class T, class Enable = void>
+struct Codec;
+
+template <>
+struct Codec<bool> {
+    static bool Read(const Json& j, bool& v, ReadContext&, std::string& err) {
+        if (!j.is_boolean()) return err = "expected true or false", false;
+        v = j.get<bool>();
+        return true;
+    }
+    static Json Write(bool v) { return v; }
+};
+
+template <class T>
+struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
+    static bool Read(const Json& j, T& v, ReadContext&, std::string& err) {
+        if (j.is_number_integer() || j.is_number_unsigned()) return v = j.get<T>(), true;
+        if (j.is_number_float()) {
+            double d = j.get<double>();
+            if (std::floor(d) == d) return v = static_cast<T>(d), true;
+        }
+        return err = "expected a whole number", false;
+    }
+    static Json Write(T v) { return v; }
+};
+
+template <class T>
+struct Codec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
+    static bool Read(const Json& j, T& v, ReadContext&, std::string& err) {
+        if (!j.is_number()) return err = "expected a number", false;
+        v = j.get<T>();
+        return true;
+    }
+    static Json Write(T v) {
+        if constexpr (std::is_same_v<T, float>) return FloatToJson(v);
+        else return v;
+    }
+};
+
+template <>
+struct Codec<std::string> {
+    static bool Read(const Json& j, std::string& v, ReadContext&, std::string& err) {
+        if (j.is_null()) return v.clear(), true;
+        if (!j.is_string()) return err = "expected a text", false;
+        v = j.get<std::string>();
+        return true;
+    }
+    static Json Write(const std::string& v) { return v; }
+};
+
+template <class E>
+struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
+    static bool Read(const Json& j, E& v, ReadContext&, std::string& err) {
+        if (j.is_number_integer()) return v = static_cast<E>(j.get<int>()), true;
+        if (j.is_string()) {
+            if constexpr (EnumInfo<E>::declared) {
+                std::string s = j.get<std::string>();
+                for (const auto& [name, number] : EnumInfo<E>::Values())
+                    if (s == name) return v = static_cast<E>(number), true;
+                err = "unknown constant \"" + s + "\"";
+                return false;
+            }
+        }
+        return err = "expected a constant's name or number", false;
+    }
+    static Json Write(E v) {
+        std::string name = EnumName(v);
+        if (!name.empty() && (std::isalpha(static_cast<unsigned char>(name[0])) || name[0] == '_')) return name;
+        return static_cast<int>(v);
+    }
+};
+
+template <int N>
+bool ReadFloats(const Json& j, float* out, std::string& err) {
+    if (!j.is_array() || j.size() != N) return err = "expected an array of " + std::to_string(N) + " numbers", false;
+    for (int i = 0; i < N; ++i) {
+        if (!j[static_cast<size_t>(i)].is_number()) return err = "expected an array of " + std::to_string(N) + " numbers", false;
+        out[i] = j[static_cast<size_t>(i)].get<float>();
+    }
+    return true;
+}
+
+template <int N>
+Json WriteFloats(const float* in) {
+    Json a = Json::array();
+    for (int i = 0; i < N; ++i) a.push_back(FloatToJson(in[i]));
+    return a;
+}
+
+template <int N>
+struct Codec<glm::vec<N, float, glm::defaultp>> {
+    using V = glm::vec<N, float, glm::defaultp>;
+    static bool Read(const Json& j, V& v, ReadContext&, std::string& err) { return ReadFloats<N>(j, &v[0], err); }
+    static Json Write(const V& v) { return WriteFloats<N>(&v[0]); }
+};
+
+/// Rotations are written as Euler angles in degrees.
+template <>
+struct Codec<glm::quat> {
+    static bool Read(const Json& j, glm::quat& v, ReadContext&, std::string& err);
+    static Json Write(const glm::quat& v);
+};
+
+template <class T>
+struct Codec<std::vector<T>> {
+    static bool Read(const Json& j, std::vector<T>& v, ReadContext& ctx, std::string& err) {
+        if (!j.is_array()) return err = "expected an array", false;
+        std::vector<T> out(j.size());
+        for (size_t i = 0; i < j.size(); ++i) {
+            if (!Codec<T>::Read(j[i], out[i], ctx, err)) {
+                err = "item " + std::to_string(i) + ": " + err;
+                return false;
+            }
+        }
+        v = std::move(out);
+        return true;
+    }
+    static Json Write(const std::vector<T>& v) {
+        Json a = Json::array();
+        for (const T& item : v) a.push_back(Codec<T>::Write(item));
+        return a;
+    }
+};
+
+/// A path below the content folder, written { "asset": "audio/x.ogg" }.
+struct AssetRef {
+    std::string path;
+    bool Empty() const { return path.empty(); }
+    bool operator==(const AssetRef&) const = default;
+};
+
+template <>
+struct Codec<AssetRef> {
+    static bool Read(const Json& j, AssetRef& v, ReadContext& ctx, std::string& err);
+    static Json Write(const AssetRef& v);
+};
+
+// References: { "ref": "id" } or { "ref": "id", "component": "Type" }, null for none.
+bool ReadObjectRef(const Json& j, ReadContext& ctx, SceneObject*& object, std::string& componentType,
+                   std::string& err);
+/// The first component on `object` of registered type `typeName` that is also a T (by cast).
+Component* FindComponentByTypeName(SceneObject& object, const std::string& typeName);
+Json WriteObjectRef(const SceneObject* object, const Component* component);
+
+template <class T>
+struct Codec<Ref<T>> {
+    static bool Read(const Json& j, Ref<T>& v, ReadContext& ctx, std::string& err) {
+        SceneObject* object = nullptr;
+        std::string typeName;
+        if (!ReadObjectRef(j, ctx, object, typeName, err)) return false;
+        if (!object) return v.Reset(), true;
+        if constexpr (std::is_same_v<T, SceneObject>) {
+            if (!typeName.empty()) return err = "a reference to an object takes no \"component\"", false;
+            v.Reset(object);
+            return true;
+        } else {
+            T* target = nullptr;
+            if (typeName.empty()) target = FirstOf(*object);
+            else if (Component* c = FindComponentByTypeName(*object, typeName)) target = dynamic_cast<T*>(c);
+            if (!target) {
+                err = "object \"" + ObjectName(object) + "\" has no component " +
+                      (typeName.empty() ? std::string("of the field's type") : "\"" + typeName + "\"") +
+                      " that fits this field";
+                return false;
+            }
+            v.Reset(target);
+            return true;
+        }
+    }
+    static Json Write(const Ref<T>& v) {
+        T* t = v.Get();
+        if (!t) return nullptr;
+        if constexpr (std::is_same_v<T, SceneObject>) return WriteObjectRef(t, nullptr);
+        else return WriteObjectRef(nullptr, dynamic_cast<const Component*>(t));
+    }
+
+private:
+    static std::string ObjectName(const SceneObject* o) { return o->Name(); }
+    static T* FirstOf(SceneObject& object) {
+        for (const auto& c : object.Components())
+            if (T* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+};
+
+} // namespace locura

@@ -1,0 +1,96 @@
+// Base of every component. The World calls the typed callbacks below; a component is ticked
+// for OnFrame / OnPhysicsStep / OnAfterFrame only when its class overrides that callback.
+#pragma once
+#include "engine/core/Ref.h"
+#include "engine/core/Routine.h"
+
+#include <cstdint>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+namespace locura {
+
+class SceneObject;
+class Transform;
+class Collider;
+struct TypeInfo;
+
+enum TickFlags : uint8_t {
+    kTickFrame = 1,
+    kTickPhysics = 2,
+    kTickAfterFrame = 4,
+};
+
+class Component : public Tracked {
+public:
+    Component() = default;
+    ~Component() override;
+
+    SceneObject& Object() const { return *owner; }
+    Transform& GetTransform() const;
+    /// Registered class name ("" for a class that never registered).
+    const std::string& TypeName() const;
+    const TypeInfo* Type() const { return type; }
+
+    bool Enabled() const { return enabled; }
+    void SetEnabled(bool value);
+    /// Enabled and its object active in the hierarchy of a live scene.
+    bool IsActiveAndEnabled() const { return activeAndEnabled; }
+
+    /// Starts a routine owned by this component. The first part runs at once, up to its
+    /// first wait. Returns 0 (and warns) when the object is inactive.
+    uint64_t StartRoutine(Routine routine);
+    void StopRoutine(uint64_t id);
+    void StopAllRoutines();
+    int RunningRoutineCount() const { return static_cast<int>(routines.size()); }
+
+    template <class T> T* GetComponent() const;
+
+    // Lifecycle callbacks (public so the tick mask can be read from any override).
+    virtual void OnCreate() {}
+    virtual void OnActivated() {}
+    virtual void OnDeactivated() {}
+    virtual void OnStart() {}
+    virtual void OnFrame() {}
+    virtual void OnPhysicsStep() {}
+    virtual void OnAfterFrame() {}
+    virtual void OnDestroy() {}
+
+    // Trigger-volume callbacks, sent by physics after each step, on the game thread.
+    virtual void OnVolumeEnter(Collider&) {}
+    virtual void OnVolumeStay(Collider&) {}
+    virtual void OnVolumeLeave(Collider&) {}
+
+private:
+    friend class SceneObject;
+    friend class World;
+    friend class RoutineScheduler;
+    friend struct TypeInfo;
+
+    SceneObject* owner = nullptr;
+    const TypeInfo* type = nullptr;
+    bool enabled = true;
+    bool activeAndEnabled = false;
+    bool created = false;
+    bool started = false;
+    bool startQueued = false;
+    bool destroyed = false;
+    uint8_t tickMask = 0;
+    int tickSlot[3] = {-1, -1, -1};
+    std::vector<struct RoutineSlot*> routines;
+};
+
+/// Which per-frame callbacks T overrides, found at compile time from the member types.
+template <class T>
+constexpr uint8_t TickMaskOf() {
+    uint8_t mask = 0;
+    if constexpr (!std::is_same_v<decltype(&T::OnFrame), decltype(&Component::OnFrame)>) mask |= kTickFrame;
+    if constexpr (!std::is_same_v<decltype(&T::OnPhysicsStep), decltype(&Component::OnPhysicsStep)>)
+        mask |= kTickPhysics;
+    if constexpr (!std::is_same_v<decltype(&T::OnAfterFrame), decltype(&Component::OnAfterFrame)>)
+        mask |= kTickAfterFrame;
+    return mask;
+}
+
+} // namespace locura

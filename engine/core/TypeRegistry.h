@@ -1,0 +1,276 @@
+// The type registry: every component class registers its name, fields and operations once,
+// beside the class, with LOCURA_REGISTER. Scene files, event lists, animation events and the
+// script runner all reach fields and operations through it.
+//
+//   LOCURA_REGISTER(ScreenFade) {
+//       c.Field("sceneToLoad", &ScreenFade::sceneToLoad);
+//       c.Op("FadeOut", &ScreenFade::FadeOut);
+//   }
+//
+// A class whose registered fields are private declares LOCURA_REFLECT(ScreenFade) inside it.
+#pragma once
+#include "engine/core/Codec.h"
+#include "engine/core/Component.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+namespace locura {
+
+class SceneObject;
+
+struct FieldInfo {
+    std::string name;
+    bool readOnly = false;
+    /// target: the Component* (or SceneObject* for the object type).
+    std::function<bool(void* target, const Json& value, ReadContext& ctx, std::string& err)> set;
+    std::function<Json(const void* target)> get;
+};
+
+struct OpInfo {
+    std::string name;
+    int arity = 0;  // 0 or 1
+    /// Calls the operation; `arg` is null for arity 0. The result is null for void operations.
+    std::function<bool(void* target, const Json* arg, ReadContext& ctx, std::string& err, Json& result)> call;
+};
+
+struct TypeInfo {
+    std::string name;
+    std::type_index id = typeid(void);
+    std::type_index baseId = typeid(void);
+    bool isObjectType = false;  // "SceneObject": the target is the object itself
+    std::function<std::unique_ptr<Component>()> create;  // empty for abstract classes and interfaces
+    uint8_t tickMask = 0;
+    std::function<bool(const Component*)> isInstance;
+    std::vector<FieldInfo> fields;
+    std::vector<OpInfo> ops;
+    std::vector<OpInfo> classOps;
+
+    const TypeInfo* Base() const;
+    /// Looks in this class, then its registered bases.
+    const FieldInfo* FindField(std::string_view field) const;
+    const OpInfo* FindOp(std::string_view op) const;
+    const OpInfo* FindClassOp(std::string_view op) const;
+    /// Every field of the class and its bases, bases first.
+    std::vector<const FieldInfo*> AllFields() const;
+};
+
+template <class T>
+class ClassBuilder;
+
+template <class T>
+struct Registrar {
+    static void Register(ClassBuilder<T>& c);
+};
+
+class TypeRegistry {
+public:
+    static const TypeInfo* Find(std::string_view name);
+    static const TypeInfo* Find(std::type_index id);
+    template <class T> static const TypeInfo* Of() { return Find(std::type_index(typeid(T))); }
+    /// The registered type of a live component (its own class, or the nearest registered base).
+    static const TypeInfo* TypeOf(const Component& c);
+    static std::vector<const TypeInfo*> All();
+
+    /// Creates a component of a registered class on `object`; nullptr for unknown or abstract names.
+    static Component* AddTo(SceneObject& object, const TypeInfo& type);
+
+    template <class T> static bool Declare(const char* name);
+
+    // Field and operation access by name, as the script runner and event lists use it.
+    /// Sets a field; false with the reason in `err`.
+    static bool SetField(void* target, const TypeInfo& type, std::string_view field, const Json& value,
+                         ReadContext& ctx, std::string& err);
+    static bool GetField(const void* target, const TypeInfo& type, std::string_view field, Json& out,
+                         std::string& err);
+    static bool Call(void* target, const TypeInfo& type, std::string_view op, const Json* arg, ReadContext& ctx,
+                     std::string& err, Json* result = nullptr);
+    static bool CallClass(const TypeInfo& type, std::string_view op, const Json* arg, ReadContext& ctx,
+                          std::string& err, Json* result = nullptr);
+
+private:
+    static TypeInfo& Insert(TypeInfo info);
+};
+
+template <class T>
+T* TargetAs(void* target) {
+    if constexpr (std::is_same_v<T, SceneObject>) return static_cast<SceneObject*>(target);
+    else if constexpr (std::is_base_of_v<Component, T>) return static_cast<T*>(static_cast<Component*>(target));
+    else return dynamic_cast<T*>(static_cast<Component*>(target));
+}
+
+namespace detail {
+template <class A>
+using Arg = std::remove_cv_t<std::remove_reference_t<A>>;
+
+template <class R, class Invoke>
+bool Finish(Invoke&& invoke, Json& result) {
+    if constexpr (std::is_void_v<R>) {
+        invoke();
+        result = nullptr;
+    } else {
+        result = Codec<std::remove_cv_t<std::remove_reference_t<R>>>::Write(invoke());
+    }
+    return true;
+}
+
+template <class A>
+bool ReadArg(const Json* arg, Arg<A>& value, ReadContext& ctx, std::string& err) {
+    if (!arg) return err = "needs an argument", false;
+    return Codec<Arg<A>>::Read(*arg, value, ctx, err);
+}
+} // namespace detail
+
+template <class T>
+class ClassBuilder {
+public:
+    explicit ClassBuilder(TypeInfo& info) : info(info) {}
+
+    template <class B>
+    ClassBuilder& Base() {
+        static_assert(std::is_base_of_v<B, T>);
+        info.baseId = std::type_index(typeid(B));
+        return *this;
+    }
+
+    template <class M>
+    ClassBuilder& Field(const char* name, M T::*member) {
+        FieldInfo f;
+        f.name = name;
+        f.set = [member](void* target, const Json& j, ReadContext& ctx, std::string& err) {
+            return Codec<M>::Read(j, TargetAs<T>(target)->*member, ctx, err);
+        };
+        f.get = [member](const void* target) {
+            return Codec<M>::Write(TargetAs<T>(const_cast<void*>(target))->*member);
+        };
+        info.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    /// A field reached through a getter and a setter (setter may be null for read-only).
+    template <class G, class S>
+    ClassBuilder& Property(const char* name, G getter, S setter) {
+        using V = detail::Arg<decltype((std::declval<T&>().*getter)())>;
+        FieldInfo f;
+        f.name = name;
+        f.get = [getter](const void* target) { return Codec<V>::Write((TargetAs<T>(const_cast<void*>(target))->*getter)()); };
+        if constexpr (std::is_same_v<S, std::nullptr_t>) {
+            f.readOnly = true;
+            f.set = [](void*, const Json&, ReadContext&, std::string& err) { return err = "is read-only", false; };
+        } else {
+            f.set = [setter](void* target, const Json& j, ReadContext& ctx, std::string& err) {
+                V value{};
+                if (!Codec<V>::Read(j, value, ctx, err)) return false;
+                (TargetAs<T>(target)->*setter)(value);
+                return true;
+            };
+        }
+        info.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    template <class R, class C>
+    ClassBuilder& Op(const char* name, R (C::*fn)()) { return AddOp0<R>(name, fn); }
+    template <class R, class C>
+    ClassBuilder& Op(const char* name, R (C::*fn)() const) { return AddOp0<R>(name, fn); }
+    template <class R, class C, class A>
+    ClassBuilder& Op(const char* name, R (C::*fn)(A)) { return AddOp1<R, A>(name, fn); }
+    template <class R, class C, class A>
+    ClassBuilder& Op(const char* name, R (C::*fn)(A) const) { return AddOp1<R, A>(name, fn); }
+
+    template <class R>
+    ClassBuilder& ClassOp(const char* name, R (*fn)()) {
+        OpInfo op;
+        op.name = name;
+        op.call = [fn](void*, const Json*, ReadContext&, std::string&, Json& result) {
+            return detail::Finish<R>([&] { return fn(); }, result);
+        };
+        info.classOps.push_back(std::move(op));
+        return *this;
+    }
+    template <class R, class A>
+    ClassBuilder& ClassOp(const char* name, R (*fn)(A)) {
+        OpInfo op;
+        op.name = name;
+        op.arity = 1;
+        op.call = [fn](void*, const Json* arg, ReadContext& ctx, std::string& err, Json& result) {
+            detail::Arg<A> value{};
+            if (!detail::ReadArg<A>(arg, value, ctx, err)) return false;
+            return detail::Finish<R>([&] { return fn(value); }, result);
+        };
+        info.classOps.push_back(std::move(op));
+        return *this;
+    }
+
+private:
+    template <class R, class F>
+    ClassBuilder& AddOp0(const char* name, F fn) {
+        OpInfo op;
+        op.name = name;
+        op.call = [fn](void* target, const Json*, ReadContext&, std::string&, Json& result) {
+            T* self = TargetAs<T>(target);
+            return detail::Finish<R>([&] { return (self->*fn)(); }, result);
+        };
+        info.ops.push_back(std::move(op));
+        return *this;
+    }
+    template <class R, class A, class F>
+    ClassBuilder& AddOp1(const char* name, F fn) {
+        OpInfo op;
+        op.name = name;
+        op.arity = 1;
+        op.call = [fn](void* target, const Json* arg, ReadContext& ctx, std::string& err, Json& result) {
+            detail::Arg<A> value{};
+            if (!detail::ReadArg<A>(arg, value, ctx, err)) return false;
+            T* self = TargetAs<T>(target);
+            return detail::Finish<R>([&] { return (self->*fn)(value); }, result);
+        };
+        info.ops.push_back(std::move(op));
+        return *this;
+    }
+
+    TypeInfo& info;
+};
+
+template <class T>
+bool TypeRegistry::Declare(const char* name) {
+    TypeInfo info;
+    info.name = name;
+    info.id = std::type_index(typeid(T));
+    info.isObjectType = std::is_same_v<T, SceneObject>;
+    if constexpr (std::is_base_of_v<Component, T>) {
+        if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>) {
+            info.create = [] { return std::unique_ptr<Component>(new T()); };
+        }
+        info.tickMask = TickMaskOf<T>();
+    }
+    if constexpr (!std::is_same_v<T, SceneObject>) {
+        info.isInstance = [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; };
+    }
+    TypeInfo& stored = Insert(std::move(info));
+    ClassBuilder<T> builder(stored);
+    Registrar<T>::Register(builder);
+    return true;
+}
+
+#define LOCURA_REFLECT(Type) friend struct ::locura::Registrar<Type>
+
+#define LOCURA_CONCAT_(a, b) a##b
+#define LOCURA_CONCAT(a, b) LOCURA_CONCAT_(a, b)
+// Use at global scope. LOCURA_REGISTER_NAMED gives the name for a qualified type.
+#define LOCURA_REGISTER_NAMED(Type, Name)                                                           \
+    template <>                                                                                     \
+    void locura::Registrar<Type>::Register(locura::ClassBuilder<Type>& c);                          \
+    namespace {                                                                                     \
+    [[maybe_unused]] const bool LOCURA_CONCAT(locuraRegistered_, __LINE__) =                        \
+        locura::TypeRegistry::Declare<Type>(Name);                                                  \
+    }                                                                                               \
+    template <>                                                                                     \
+    void locura::Registrar<Type>::Register([[maybe_unused]] locura::ClassBuilder<Type>& c)
+#define LOCURA_REGISTER(Type) LOCURA_REGISTER_NAMED(Type, #Type)
+
+} // namespace locura

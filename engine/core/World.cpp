@@ -1,0 +1,396 @@
+#include "engine/core/World.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+
+#include <algorithm>
+
+namespace locura {
+namespace {
+World* current = nullptr;
+constexpr int kFrameList = 0;
+constexpr int kPhysicsList = 1;
+constexpr int kAfterList = 2;
+constexpr uint8_t kListBits[3] = {kTickFrame, kTickPhysics, kTickAfterFrame};
+} // namespace
+
+World::World() : survivors(std::make_unique<Scene>("DontDestroyOnLoad")) {
+    previous = current;
+    current = this;
+    Time::Reset();
+    survivors->live = true;
+    auto first = std::make_unique<Scene>("Untitled");
+    first->live = true;
+    active = first.get();
+    scenes.push_back(std::move(first));
+}
+
+World::~World() {
+    for (auto& scene : scenes) UnloadScene(*scene);
+    UnloadScene(*survivors);
+    scenes.clear();
+    FreeDestroyed();
+    unloaded.clear();
+    systems.clear();
+    ownedSystems.clear();
+    current = previous;
+}
+
+World& World::Current() { return *current; }
+World* World::CurrentOrNull() { return current; }
+
+// ---------------------------------------------------------------- frame
+
+void World::Step(float realSeconds) {
+    Time::BeginFrame(realSeconds);
+    for (System* s : systems) s->OnInput();
+    for (System* s : systems) s->OnPointerEvents();
+
+    physicsAccumulator += Time::DeltaTime();
+    while (physicsAccumulator + 1e-7 >= Time::kPhysicsStep) {
+        physicsAccumulator -= Time::kPhysicsStep;
+        RunFrameList(kPhysicsList, &Component::OnPhysicsStep);
+        for (System* s : systems) s->OnPhysicsStep(Time::kPhysicsStep);
+        for (System* s : systems) s->OnPhysicsEvents();
+    }
+    if (physicsAccumulator < 0) physicsAccumulator = 0;
+
+    RunStarts();
+    RunFrameList(kFrameList, &Component::OnFrame);
+    routines.ResumeDue();
+    for (System* s : systems) s->OnAnimate(Time::DeltaTime());
+    RunFrameList(kAfterList, &Component::OnAfterFrame);
+    for (System* s : systems) s->OnAudio(Time::RealDeltaTime());
+    for (System* s : systems) s->OnRender();
+    EndOfFrame();
+}
+
+void World::RunFrameList(int list, void (Component::*callback)()) {
+    auto& tick = ticks[list];
+    const size_t count = tick.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = tick[i];
+        if (c && c->started) (c->*callback)();
+    }
+}
+
+void World::RunStarts() {
+    std::vector<Component*> due;
+    due.swap(startQueue);
+    for (Component* c : due) {
+        c->startQueued = false;
+        if (c->destroyed || !c->activeAndEnabled || c->started) continue;
+        c->started = true;
+        c->OnStart();
+    }
+}
+
+void World::EndOfFrame() {
+    while (!destroyObjects.empty() || !destroyComponents.empty()) {
+        auto objects = std::move(destroyObjects);
+        auto comps = std::move(destroyComponents);
+        destroyObjects.clear();
+        destroyComponents.clear();
+        for (auto& ref : objects)
+            if (SceneObject* obj = ref.Get()) DestroyNow(obj);
+        for (auto& ref : comps)
+            if (Component* c = ref.Get()) DestroyNow(c);
+    }
+    while (!endOfFrame.empty()) {
+        auto actions = std::move(endOfFrame);
+        endOfFrame.clear();
+        for (auto& action : actions) action();
+    }
+    for (System* s : systems) s->OnEndFrame();
+    CompactTickLists();
+    FreeDestroyed();
+}
+
+void World::AtEndOfFrame(std::function<void()> action) { endOfFrame.push_back(std::move(action)); }
+
+// ---------------------------------------------------------------- tick lists
+
+void World::AddTick(Component* c, int list) {
+    if (!(c->tickMask & kListBits[list]) || c->tickSlot[list] >= 0) return;
+    c->tickSlot[list] = static_cast<int>(ticks[list].size());
+    ticks[list].push_back(c);
+}
+
+void World::RemoveTick(Component* c, int list) {
+    int slot = c->tickSlot[list];
+    if (slot < 0) return;
+    ticks[list][static_cast<size_t>(slot)] = nullptr;
+    c->tickSlot[list] = -1;
+    ticksDirty[list] = true;
+}
+
+void World::CompactTickLists() {
+    for (int list = 0; list < 3; ++list) {
+        if (!ticksDirty[list]) continue;
+        auto& tick = ticks[list];
+        size_t j = 0;
+        for (Component* c : tick) {
+            if (!c) continue;
+            c->tickSlot[list] = static_cast<int>(j);
+            tick[j++] = c;
+        }
+        tick.resize(j);
+        ticksDirty[list] = false;
+    }
+}
+
+// ---------------------------------------------------------------- lifecycle
+
+void World::OnComponentAdded(Component* c) {
+    SceneObject& obj = *c->owner;
+    if (!obj.scene || !obj.scene->live || !obj.ActiveInHierarchy()) return;
+    c->created = true;
+    c->OnCreate();
+    ActivateComponent(c);
+}
+
+void World::ActivateComponent(Component* c) {
+    if (c->destroyed || c->activeAndEnabled || !c->enabled) return;
+    SceneObject& obj = *c->owner;
+    if (!obj.scene || !obj.scene->live || !obj.ActiveInHierarchy()) return;
+    if (!c->created) {
+        c->created = true;
+        c->OnCreate();
+        if (c->destroyed || c->activeAndEnabled || !c->enabled || !obj.ActiveInHierarchy()) return;
+    }
+    c->activeAndEnabled = true;
+    for (int list = 0; list < 3; ++list) AddTick(c, list);
+    if (!c->started && !c->startQueued) {
+        c->startQueued = true;
+        startQueue.push_back(c);
+    }
+    c->OnActivated();
+}
+
+void World::DeactivateComponent(Component* c) {
+    if (!c->activeAndEnabled) return;
+    c->activeAndEnabled = false;
+    for (int list = 0; list < 3; ++list) RemoveTick(c, list);
+    c->OnDeactivated();
+}
+
+void World::PropagateActive(SceneObject* obj, bool activeNow) {
+    auto& comps = obj->components;
+    if (activeNow) {
+        for (size_t i = 0; i < comps.size(); ++i) {
+            Component* c = comps[i].get();
+            if (!obj->ActiveInHierarchy()) return;  // a callback switched us off again
+            if (c->destroyed) continue;
+            if (!c->created) {
+                c->created = true;
+                c->OnCreate();
+            }
+            ActivateComponent(c);
+        }
+    } else {
+        for (size_t i = 0; i < comps.size(); ++i) {
+            Component* c = comps[i].get();
+            routines.StopAll(c);
+            DeactivateComponent(c);
+        }
+    }
+    std::vector<Transform*> children = obj->transform->Children();
+    for (Transform* child : children) {
+        SceneObject& co = child->Object();
+        if (co.activeSelf && !co.destroyQueued && co.Parent() == obj) PropagateActive(&co, activeNow);
+    }
+}
+
+// ---------------------------------------------------------------- objects
+
+SceneObject* World::CreateObject(const std::string& name, Scene* scene) {
+    if (!scene) scene = active;
+    auto obj = std::unique_ptr<SceneObject>(new SceneObject(*this, scene, name));
+    SceneObject* raw = obj.get();
+    scene->objects.push_back(std::move(obj));
+    return raw;
+}
+
+SceneObject* World::CreateStagedObject(Scene& staging, const std::string& name) {
+    return CreateObject(name, &staging);
+}
+
+void World::Destroy(SceneObject* object) {
+    if (object) destroyObjects.emplace_back(object);
+}
+
+void World::Destroy(Component* component) {
+    if (component) destroyComponents.emplace_back(component);
+}
+
+void World::DestroyNow(SceneObject* object) {
+    if (!object || object->destroyQueued) return;
+    if (object->scene && object->scene->live && object->ActiveInHierarchy()) PropagateActive(object, false);
+    if (Transform* parent = object->transform->Parent()) {
+        auto& siblings = parent->children;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), object->transform), siblings.end());
+        object->transform->parent = nullptr;
+    }
+    DestroyObjectTree(object);
+}
+
+void World::DestroyObjectTree(SceneObject* object) {
+    object->destroyQueued = true;
+    if (object->scene) object->scene->hasDestroyed = true;
+    hasDestroyed = true;
+    for (size_t i = 0; i < object->components.size(); ++i) {
+        Component* c = object->components[i].get();
+        routines.StopAll(c);
+        if (c->destroyed) continue;
+        c->destroyed = true;
+        if (c->created) c->OnDestroy();
+        c->EndLifetime();
+    }
+    std::vector<Transform*> children = object->transform->Children();
+    for (Transform* child : children) DestroyObjectTree(&child->Object());
+    object->EndLifetime();
+}
+
+void World::DestroyNow(Component* c) {
+    if (!c || c->destroyed) return;
+    if (dynamic_cast<Transform*>(c)) {
+        Log::Warn("A Transform cannot be destroyed; destroy its object instead");
+        return;
+    }
+    routines.StopAll(c);
+    DeactivateComponent(c);
+    c->destroyed = true;
+    if (c->created) c->OnDestroy();
+    c->EndLifetime();
+    hasDestroyed = true;
+    if (c->owner->scene) c->owner->scene->hasDestroyed = true;
+}
+
+void World::FreeDestroyed() {
+    if (!hasDestroyed) return;
+    hasDestroyed = false;
+    auto sweep = [](Scene& scene) {
+        if (!scene.hasDestroyed) return;
+        scene.hasDestroyed = false;
+        for (auto& obj : scene.objects) {
+            auto& comps = obj->components;
+            comps.erase(std::remove_if(comps.begin() + 1, comps.end(),
+                                       [](const std::unique_ptr<Component>& c) { return c->destroyed; }),
+                        comps.end());
+        }
+        auto& objs = scene.objects;
+        objs.erase(std::remove_if(objs.begin(), objs.end(),
+                                  [](const std::unique_ptr<SceneObject>& o) { return o->destroyQueued; }),
+                   objs.end());
+    };
+    for (auto& scene : scenes) sweep(*scene);
+    sweep(*survivors);
+    unloaded.clear();
+}
+
+void World::MoveToSurvivors(SceneObject* object) {
+    if (object->survives) return;
+    object->survives = true;
+    Scene* from = object->scene;
+    if (!from || from == survivors.get()) return;
+    std::vector<SceneObject*> tree;
+    std::vector<SceneObject*> stack{object};
+    while (!stack.empty()) {
+        SceneObject* at = stack.back();
+        stack.pop_back();
+        tree.push_back(at);
+        for (Transform* child : at->transform->Children()) stack.push_back(&child->Object());
+    }
+    auto& objs = from->objects;
+    for (SceneObject* moving : tree) {
+        auto it = std::find_if(objs.begin(), objs.end(),
+                               [&](const std::unique_ptr<SceneObject>& o) { return o.get() == moving; });
+        if (it == objs.end()) continue;
+        survivors->objects.push_back(std::move(*it));
+        objs.erase(it);
+        moving->scene = survivors.get();
+    }
+}
+
+// ---------------------------------------------------------------- queries
+
+void World::ForEachObject(const std::function<void(SceneObject&)>& fn) const {
+    for (Scene* scene : LoadedScenes())
+        for (size_t i = 0; i < scene->objects.size(); ++i)
+            if (!scene->objects[i]->destroyQueued) fn(*scene->objects[i]);
+}
+
+SceneObject* World::FindWithTag(std::string_view tag) const {
+    for (Scene* scene : LoadedScenes())
+        for (const auto& obj : scene->objects)
+            if (!obj->destroyQueued && obj->tag == tag && obj->ActiveInHierarchy()) return obj.get();
+    return nullptr;
+}
+
+std::vector<SceneObject*> World::FindAllWithTag(std::string_view tag) const {
+    std::vector<SceneObject*> out;
+    for (Scene* scene : LoadedScenes())
+        for (const auto& obj : scene->objects)
+            if (!obj->destroyQueued && obj->tag == tag && obj->ActiveInHierarchy()) out.push_back(obj.get());
+    return out;
+}
+
+SceneObject* World::FindByName(std::string_view name) const {
+    for (Scene* scene : LoadedScenes())
+        for (const auto& obj : scene->objects)
+            if (!obj->destroyQueued && obj->name == name && obj->ActiveInHierarchy()) return obj.get();
+    return nullptr;
+}
+
+// ---------------------------------------------------------------- scenes
+
+Scene& World::ActiveScene() { return *active; }
+const Scene& World::ActiveScene() const { return *active; }
+
+std::vector<Scene*> World::LoadedScenes() const {
+    std::vector<Scene*> out;
+    out.reserve(scenes.size() + 1);
+    for (const auto& s : scenes) out.push_back(s.get());
+    out.push_back(survivors.get());
+    return out;
+}
+
+std::unique_ptr<Scene> World::NewStagingScene(const std::string& name) { return std::make_unique<Scene>(name); }
+
+void World::UnloadScene(Scene& scene) {
+    for (System* s : systems) s->OnSceneUnloading(scene);
+    for (SceneObject* root : scene.RootObjects()) DestroyNow(root);
+}
+
+void World::CommitScene(std::unique_ptr<Scene> scene, LoadMode mode) {
+    Scene* raw = scene.get();
+    if (mode == LoadMode::Single) {
+        // Survivors made during staging move over before the old scenes go.
+        for (auto& old : scenes) UnloadScene(*old);
+        for (auto& old : scenes) unloaded.push_back(std::move(old));
+        scenes.clear();
+        hasDestroyed = true;
+    }
+    scenes.push_back(std::move(scene));
+    if (mode == LoadMode::Single || !active) active = raw;
+    GoLive(*raw);
+}
+
+void World::GoLive(Scene& scene) {
+    scene.live = true;
+    // A snapshot: callbacks may move roots to the survivors or destroy them meanwhile.
+    for (SceneObject* root : scene.RootObjects())
+        if (!root->destroyQueued && !root->Parent() && root->activeSelf) PropagateActive(root, true);
+}
+
+// ---------------------------------------------------------------- systems
+
+void World::AddSystem(System* system) {
+    if (std::find(systems.begin(), systems.end(), system) == systems.end()) systems.push_back(system);
+}
+
+void World::RemoveSystem(System* system) {
+    systems.erase(std::remove(systems.begin(), systems.end(), system), systems.end());
+}
+
+} // namespace locura

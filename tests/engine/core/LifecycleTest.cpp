@@ -1,0 +1,247 @@
+#include "engine/core/Component.h"
+#include "engine/core/Routine.h"
+#include "engine/core/Time.h"
+#include "tests/support/TestWorld.h"
+
+#include <string>
+#include <vector>
+
+namespace locura::test {
+namespace {
+
+std::vector<std::string>* journal = nullptr;
+
+struct Recorder : Component {
+    std::string tag = "r";
+    void Note(const std::string& what) {
+        if (journal) journal->push_back(tag + ":" + what);
+    }
+    void OnCreate() override { Note("create"); }
+    void OnActivated() override { Note("activated"); }
+    void OnDeactivated() override { Note("deactivated"); }
+    void OnStart() override { Note("start"); }
+    void OnFrame() override { Note("frame"); }
+    void OnPhysicsStep() override { Note("physics"); }
+    void OnAfterFrame() override { Note("after"); }
+    void OnDestroy() override { Note("destroy"); }
+};
+
+struct Idle : Component {};
+
+struct Waiter : Component {
+    std::vector<double> resumedAt;
+    Routine WaitGame(float s) {
+        co_await Wait{s};
+        resumedAt.push_back(Time::Clock());
+    }
+    Routine WaitRealTime(float s) {
+        co_await WaitReal{s};
+        resumedAt.push_back(Time::RealTime());
+    }
+    Routine Frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            co_await NextFrame{};
+            resumedAt.push_back(static_cast<double>(Time::FrameCount()));
+        }
+    }
+    Routine Child() {
+        co_await Wait{0.5f};
+        resumedAt.push_back(1);
+    }
+    Routine Parent() {
+        co_await Child();
+        resumedAt.push_back(2);
+    }
+    Routine DeactivateSelf() {
+        co_await NextFrame{};
+        Object().SetActive(false);
+        resumedAt.push_back(-1);  // still runs: the frame dies once it suspends
+        co_await NextFrame{};
+        resumedAt.push_back(-2);
+    }
+};
+
+class Lifecycle : public TestWorld {
+protected:
+    std::vector<std::string> lines;
+    void SetUp() override { journal = &lines; }
+    void TearDown() override { journal = nullptr; }
+};
+
+TEST_F(Lifecycle, OrderOfCallbacksOverFirstFrames) {
+    SceneObject* o = Make("a");
+    o->AddComponent<Recorder>();
+    EXPECT_EQ(lines, (std::vector<std::string>{"r:create", "r:activated"}));
+    lines.clear();
+    StepFrames(1, 0.02f);
+    EXPECT_EQ(lines, (std::vector<std::string>{"r:start", "r:frame", "r:after"}));
+    lines.clear();
+    StepFrames(1, 0.02f);
+    EXPECT_EQ(lines, (std::vector<std::string>{"r:physics", "r:frame", "r:after"}));
+}
+
+TEST_F(Lifecycle, DeactivateAndDestroyCallbacks) {
+    SceneObject* parent = Make("p");
+    SceneObject* child = Make("c");
+    child->SetParent(parent);
+    child->AddComponent<Recorder>()->tag = "c";
+    StepFrames(1);
+    lines.clear();
+    parent->SetActive(false);
+    EXPECT_EQ(lines, (std::vector<std::string>{"c:deactivated"}));
+    EXPECT_FALSE(child->ActiveInHierarchy());
+    EXPECT_TRUE(child->ActiveSelf());
+    StepFrames(1);
+    EXPECT_EQ(lines.size(), 1u) << "inactive components are not ticked";
+    parent->SetActive(true);
+    Ref<SceneObject> ref(child);
+    world.DestroyNow(parent);
+    EXPECT_EQ(lines, (std::vector<std::string>{"c:deactivated", "c:activated", "c:deactivated", "c:destroy"}));
+    EXPECT_FALSE(ref) << "a reference to a destroyed object reads empty";
+}
+
+TEST_F(Lifecycle, DisabledComponentIsCreatedButNotStarted) {
+    SceneObject* o = Make("a");
+    o->SetActive(false);
+    auto* r = o->AddComponent<Recorder>();
+    EXPECT_TRUE(lines.empty()) << "no callbacks while the object is inactive";
+    r->SetEnabled(false);
+    o->SetActive(true);
+    EXPECT_EQ(lines, (std::vector<std::string>{"r:create"}));
+    StepFrames(2);
+    EXPECT_EQ(lines.size(), 1u);
+    r->SetEnabled(true);
+    StepFrames(1, 0.01f);
+    EXPECT_EQ(lines, (std::vector<std::string>{"r:create", "r:activated", "r:start", "r:frame", "r:after"}));
+}
+
+TEST_F(Lifecycle, DeferredDestroyWaitsForEndOfFrame) {
+    SceneObject* o = Make("a");
+    o->AddComponent<Recorder>();
+    Ref<SceneObject> ref(o);
+    world.Destroy(o);
+    EXPECT_TRUE(ref);
+    StepFrames(1);
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(world.ActiveScene().ObjectCount(), 0u);
+}
+
+TEST_F(Lifecycle, OnlyOverridersAreTicked) {
+    EXPECT_EQ(TickMaskOf<Idle>(), 0);
+    EXPECT_EQ(TickMaskOf<Recorder>(), kTickFrame | kTickPhysics | kTickAfterFrame);
+}
+
+TEST_F(Lifecycle, TimeScaleZeroStopsGameClockAndPhysics) {
+    SceneObject* o = Make("a");
+    o->AddComponent<Recorder>();
+    auto* w = o->AddComponent<Waiter>();
+    StepFrames(1);
+    Time::SetTimeScale(0);
+    w->StartRoutine(w->WaitGame(0.1f));
+    w->StartRoutine(w->WaitRealTime(0.1f));
+    lines.clear();
+    StepFrames(30);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "r:physics"), 0);
+    ASSERT_EQ(w->resumedAt.size(), 1u) << "only the real-time wait ends";
+    EXPECT_DOUBLE_EQ(Time::DeltaTime(), 0.0);
+    Time::SetTimeScale(1);
+    StepFrames(7);
+    EXPECT_EQ(w->resumedAt.size(), 2u);
+}
+
+TEST_F(Lifecycle, FrameTimeIsCapped) {
+    StepFrames(1, 0.5f);
+    EXPECT_FLOAT_EQ(Time::DeltaTime(), 0.1f);
+    EXPECT_NEAR(Time::RealTime(), 0.5, 1e-9);
+}
+
+TEST_F(Lifecycle, GameTimeWaitEndsOnTheFirstFrameAtOrPastItsTime) {
+    auto* w = Make("a")->AddComponent<Waiter>();
+    w->StartRoutine(w->WaitGame(0.5f));
+    StepFrames(29, 1.0f / 60);
+    EXPECT_TRUE(w->resumedAt.empty());
+    StepFrames(1, 1.0f / 60);
+    ASSERT_EQ(w->resumedAt.size(), 1u);
+    EXPECT_NEAR(w->resumedAt[0], 0.5, 1e-6);
+}
+
+TEST_F(Lifecycle, NextFrameAndChildRoutines) {
+    auto* w = Make("a")->AddComponent<Waiter>();
+    w->StartRoutine(w->Frames(3));
+    StepFrames(3);
+    EXPECT_EQ(w->resumedAt, (std::vector<double>{1, 2, 3}));
+    w->resumedAt.clear();
+    w->StartRoutine(w->Parent());
+    StepSeconds(0.6);
+    EXPECT_EQ(w->resumedAt, (std::vector<double>{1, 2}));
+}
+
+TEST_F(Lifecycle, DeactivationCancelsRoutinesEvenFromInside) {
+    SceneObject* o = Make("a");
+    auto* w = o->AddComponent<Waiter>();
+    w->StartRoutine(w->WaitGame(1));
+    w->StartRoutine(w->DeactivateSelf());
+    EXPECT_EQ(w->RunningRoutineCount(), 2);
+    StepFrames(1);
+    EXPECT_EQ(w->RunningRoutineCount(), 0);
+    EXPECT_EQ(w->resumedAt, (std::vector<double>{-1}));
+    o->SetActive(true);
+    StepSeconds(2);
+    EXPECT_EQ(w->resumedAt, (std::vector<double>{-1})) << "cancelled routines never come back";
+    EXPECT_EQ(world.Routines().Count(), 0u);
+}
+
+TEST_F(Lifecycle, StopRoutineById) {
+    auto* w = Make("a")->AddComponent<Waiter>();
+    uint64_t id = w->StartRoutine(w->WaitGame(0.1f));
+    w->StartRoutine(w->WaitGame(0.1f));
+    w->StopRoutine(id);
+    StepSeconds(0.2);
+    EXPECT_EQ(w->resumedAt.size(), 1u);
+}
+
+TEST_F(Lifecycle, RoutineOnInactiveObjectIsRefused) {
+    SceneObject* o = Make("a");
+    auto* w = o->AddComponent<Waiter>();
+    o->SetActive(false);
+    EXPECT_EQ(w->StartRoutine(w->WaitGame(0.1f)), 0u);
+    EXPECT_EQ(log.Count(LogLevel::Warn, "inactive"), 1);
+}
+
+TEST_F(Lifecycle, SurvivorsStayAcrossSingleLoad) {
+    SceneObject* keep = Make("keep");
+    SceneObject* child = Make("child");
+    child->SetParent(keep);
+    keep->SurviveLoads();
+    SceneObject* gone = Make("gone");
+    Ref<SceneObject> goneRef(gone), keepRef(keep), childRef(child);
+    world.CommitScene(world.NewStagingScene("Next"), LoadMode::Single);
+    StepFrames(1);
+    EXPECT_FALSE(goneRef);
+    EXPECT_TRUE(keepRef);
+    EXPECT_TRUE(childRef);
+    EXPECT_EQ(world.ActiveScene().Name(), "Next");
+    EXPECT_EQ(world.FindByName("child"), child);
+}
+
+TEST_F(Lifecycle, TransformHierarchyAndAxes) {
+    SceneObject* p = Make("p");
+    SceneObject* c = Make("c");
+    p->GetTransform().SetPosition({1, 0, 0});
+    p->GetTransform().SetEulerAngles({0, 90, 0});
+    c->SetParent(p, false);
+    c->GetTransform().SetLocalPosition({0, 0, 2});
+    glm::vec3 world = c->GetTransform().Position();
+    EXPECT_NEAR(world.x, 3, 1e-5);
+    EXPECT_NEAR(world.z, 0, 1e-5);
+    glm::vec3 f = p->GetTransform().Forward();
+    EXPECT_NEAR(f.x, 1, 1e-5);
+    glm::vec3 r = p->GetTransform().Right();
+    EXPECT_NEAR(r.z, -1, 1e-5);
+    c->SetParent(nullptr, true);
+    EXPECT_NEAR(c->GetTransform().Position().x, 3, 1e-5);
+    EXPECT_NEAR(c->GetTransform().EulerAngles().y, 90, 1e-3);
+}
+
+} // namespace
+} // namespace locura::test
