@@ -20,6 +20,9 @@ public:
 
     const std::string& Name() const { return name; }
     void SetName(std::string value) { name = std::move(value); }
+    /// The object's id in the scene or prefab file it came from ("" for objects made in code).
+    const std::string& FileId() const { return fileId; }
+    void SetFileId(std::string value) { fileId = std::move(value); }
     const std::string& Tag() const { return tag; }
     void SetTag(std::string value) { tag = std::move(value); }
     bool CompareTag(std::string_view value) const { return tag == value; }
@@ -75,6 +78,7 @@ private:
     World* world;
     Scene* scene;
     std::string name;
+    std::string fileId;
     std::string tag;
     int layer = 0;
     bool activeSelf = true;

@@ -376,6 +376,28 @@ void World::CommitScene(std::unique_ptr<Scene> scene, LoadMode mode) {
     GoLive(*raw);
 }
 
+void World::ClearStaging(Scene& staging) {
+    if (staging.live) return;
+    staging.objects.clear();
+}
+
+std::vector<SceneObject*> World::AdoptStaged(Scene& staging, Scene* target, SceneObject* parent) {
+    if (!target) target = active;
+    if (parent && parent->scene) target = parent->scene;
+    std::vector<SceneObject*> roots = staging.RootObjects();
+    // Parent while still staged, so no callbacks run before everything has moved.
+    if (parent)
+        for (SceneObject* root : roots) root->transform->SetParent(&parent->GetTransform(), false);
+    for (auto& obj : staging.objects) {
+        obj->scene = target;
+        target->objects.push_back(std::move(obj));
+    }
+    staging.objects.clear();
+    for (SceneObject* root : roots)
+        if (target->live && root->ActiveInHierarchy()) PropagateActive(root, true);
+    return roots;
+}
+
 void World::GoLive(Scene& scene) {
     scene.live = true;
     // A snapshot: callbacks may move roots to the survivors or destroy them meanwhile.

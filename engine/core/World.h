@@ -79,6 +79,11 @@ public:
     /// Makes a filled staging scene loaded: Single replaces every scene (survivors stay).
     /// The new scene goes live (OnCreate, OnActivated) and becomes the active scene.
     void CommitScene(std::unique_ptr<Scene> scene, LoadMode mode);
+    /// Frees every object of a staging scene (no callbacks: they never went live).
+    void ClearStaging(Scene& staging);
+    /// Moves the objects of a staging scene into `target` (default: the active scene), under
+    /// `parent` when given, and makes them live. Returns the moved roots.
+    std::vector<SceneObject*> AdoptStaged(Scene& staging, Scene* target = nullptr, SceneObject* parent = nullptr);
     /// Runs `action` at the end of the current frame (used for scene loads).
     void AtEndOfFrame(std::function<void()> action);
 
