@@ -1,6 +1,7 @@
 // Base of every component. The World calls the typed callbacks below; a component is ticked
 // for OnFrame / OnPhysicsStep / OnAfterFrame only when its class overrides that callback.
 #pragma once
+#include "engine/core/ComponentPool.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 
@@ -26,6 +27,9 @@ class Component : public Tracked {
 public:
     Component() = default;
     ~Component() override;
+
+    static void* operator new(std::size_t size) { return ComponentPool::Allocate(size); }
+    static void operator delete(void* p, std::size_t size) { ComponentPool::Free(p, size); }
 
     SceneObject& Object() const { return *owner; }
     Transform& GetTransform() const;

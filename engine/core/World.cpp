@@ -8,9 +8,6 @@
 namespace locura {
 namespace {
 World* current = nullptr;
-constexpr int kFrameList = 0;
-constexpr int kPhysicsList = 1;
-constexpr int kAfterList = 2;
 constexpr uint8_t kListBits[3] = {kTickFrame, kTickPhysics, kTickAfterFrame};
 } // namespace
 
@@ -49,28 +46,33 @@ void World::Step(float realSeconds) {
     physicsAccumulator += Time::DeltaTime();
     while (physicsAccumulator + 1e-7 >= Time::kPhysicsStep) {
         physicsAccumulator -= Time::kPhysicsStep;
-        RunFrameList(kPhysicsList, &Component::OnPhysicsStep);
+        RunTickList<kPhysicsList>();
         for (System* s : systems) s->OnPhysicsStep(Time::kPhysicsStep);
         for (System* s : systems) s->OnPhysicsEvents();
     }
     if (physicsAccumulator < 0) physicsAccumulator = 0;
 
     RunStarts();
-    RunFrameList(kFrameList, &Component::OnFrame);
+    RunTickList<kFrameList>();
     routines.ResumeDue();
     for (System* s : systems) s->OnAnimate(Time::DeltaTime());
-    RunFrameList(kAfterList, &Component::OnAfterFrame);
+    RunTickList<kAfterList>();
     for (System* s : systems) s->OnAudio(Time::RealDeltaTime());
     for (System* s : systems) s->OnRender();
     EndOfFrame();
 }
 
-void World::RunFrameList(int list, void (Component::*callback)()) {
-    auto& tick = ticks[list];
+template <int List>
+void World::RunTickList() {
+    // Only started components sit in the tick lists, so the loop is a plain virtual call.
+    auto& tick = ticks[List];
     const size_t count = tick.size();
     for (size_t i = 0; i < count; ++i) {
         Component* c = tick[i];
-        if (c && c->started) (c->*callback)();
+        if (!c) continue;
+        if constexpr (List == kFrameList) c->OnFrame();
+        else if constexpr (List == kPhysicsList) c->OnPhysicsStep();
+        else c->OnAfterFrame();
     }
 }
 
@@ -82,6 +84,8 @@ void World::RunStarts() {
         if (c->destroyed || !c->activeAndEnabled || c->started) continue;
         c->started = true;
         c->OnStart();
+        if (c->activeAndEnabled && !c->destroyed)
+            for (int list = 0; list < 3; ++list) AddTick(c, list);
     }
 }
 
@@ -159,8 +163,9 @@ void World::ActivateComponent(Component* c) {
         if (c->destroyed || c->activeAndEnabled || !c->enabled || !obj.ActiveInHierarchy()) return;
     }
     c->activeAndEnabled = true;
-    for (int list = 0; list < 3; ++list) AddTick(c, list);
-    if (!c->started && !c->startQueued) {
+    if (c->started)
+        for (int list = 0; list < 3; ++list) AddTick(c, list);
+    else if (!c->startQueued) {
         c->startQueued = true;
         startQueue.push_back(c);
     }

@@ -118,7 +118,10 @@ public:
     void OnComponentAdded(Component* component);
 
 private:
-    void RunFrameList(int list, void (Component::*callback)());
+    static constexpr int kFrameList = 0;
+    static constexpr int kPhysicsList = 1;
+    static constexpr int kAfterList = 2;
+    template <int List> void RunTickList();
     void RunStarts();
     void EndOfFrame();
     void CompactTickLists();

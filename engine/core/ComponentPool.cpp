@@ -1,0 +1,72 @@
+#include "engine/core/ComponentPool.h"
+
+#include <new>
+#include <vector>
+
+namespace locura {
+namespace {
+constexpr std::size_t kGranule = 16;
+constexpr std::size_t kMaxPooled = 1024;
+constexpr std::size_t kClasses = kMaxPooled / kGranule;
+constexpr std::size_t kSlabBytes = 64 * 1024;
+
+struct FreeNode {
+    FreeNode* next;
+};
+
+struct SizeClass {
+    FreeNode* free = nullptr;
+    char* cursor = nullptr;
+    char* end = nullptr;
+};
+
+struct Pools {
+    SizeClass classes[kClasses];
+    std::vector<void*> slabs;
+    ~Pools() {
+        for (void* slab : slabs) ::operator delete(slab, std::align_val_t(kGranule));
+    }
+};
+
+Pools& P() {
+    static Pools pools;
+    return pools;
+}
+
+std::size_t ClassOf(std::size_t size) { return (size + kGranule - 1) / kGranule - 1; }
+} // namespace
+
+void* ComponentPool::Allocate(std::size_t size) {
+    if (size == 0 || size > kMaxPooled) return ::operator new(size, std::align_val_t(kGranule));
+    std::size_t index = ClassOf(size);
+    SizeClass& sc = P().classes[index];
+    if (sc.free) {
+        FreeNode* node = sc.free;
+        sc.free = node->next;
+        return node;
+    }
+    std::size_t block = (index + 1) * kGranule;
+    if (sc.cursor == nullptr || sc.cursor + block > sc.end) {
+        char* slab = static_cast<char*>(::operator new(kSlabBytes, std::align_val_t(kGranule)));
+        P().slabs.push_back(slab);
+        sc.cursor = slab;
+        sc.end = slab + kSlabBytes;
+    }
+    void* p = sc.cursor;
+    sc.cursor += block;
+    return p;
+}
+
+void ComponentPool::Free(void* p, std::size_t size) {
+    if (!p) return;
+    if (size == 0 || size > kMaxPooled) {
+        ::operator delete(p, std::align_val_t(kGranule));
+        return;
+    }
+    SizeClass& sc = P().classes[ClassOf(size)];
+    auto* node = static_cast<FreeNode*>(p);
+    node->next = sc.free;
+    sc.free = node;
+}
+
+} // namespace locura
