@@ -1,0 +1,229 @@
+#include "game/MisScripts/Escena/Managers2/MiGameManager.h"
+
+#include "engine/core/Codec.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Storage.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/core/World.h"
+#include "game/MisScripts/UI/ScreenFade.h"
+
+#include <charconv>
+#include <cmath>
+
+using namespace locura;
+
+LOCURA_ENUM(MiGameManager::Idioma, {{"Ingles", 0}, {"Espanol", 1}, {"Ruso", 2}, {"Portugues", 3}});
+
+namespace {
+// Shortest text that reads back as the same 32-bit float. A non-finite value has no JSON
+// form and would make the whole file unreadable, so it is written as 0.
+std::string FloatText(float value) {
+    if (!std::isfinite(value)) {
+        Log::Warn("MiGameManager: posición no válida, se guarda 0");
+        value = 0;
+    }
+    char buf[32];
+    auto res = std::to_chars(buf, buf + sizeof buf, value);
+    return std::string(buf, res.ptr);
+}
+
+void ReadFloat(const Json& j, const char* key, float& out) {
+    auto it = j.find(key);
+    if (it != j.end() && it->is_number()) out = it->get<float>();
+}
+} // namespace
+
+std::string MiGameManager::RutaArchivo() { return Storage::PersistentDataPath() + "/saveData.json"; }
+
+std::string MiGameManager::NombreIdioma(Idioma idioma) { return EnumName(idioma); }
+
+std::string MiGameManager::Serializar(const SaveData& d) {
+    std::string out = "{\"posX\":" + FloatText(d.posX) + ",\"posY\":" + FloatText(d.posY) +
+                      ",\"posZ\":" + FloatText(d.posZ) + ",\"nombreEscena\":";
+    out += Json(d.nombreEscena).dump(-1, ' ', false, Json::error_handler_t::replace);
+    out += ",\"idioma\":" + std::to_string(static_cast<int32_t>(d.idioma)) + "}";
+    return out;
+}
+
+std::optional<MiGameManager::SaveData> MiGameManager::Deserializar(const std::string& text) {
+    Json j = Json::parse(text, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) return std::nullopt;
+    SaveData d;
+    ReadFloat(j, "posX", d.posX);
+    ReadFloat(j, "posY", d.posY);
+    ReadFloat(j, "posZ", d.posZ);
+    auto name = j.find("nombreEscena");
+    if (name != j.end() && name->is_string()) d.nombreEscena = name->get<std::string>();
+    auto idioma = j.find("idioma");
+    if (idioma != j.end() && idioma->is_number_integer()) d.idioma = static_cast<Idioma>(idioma->get<int32_t>());
+    return d;
+}
+
+std::optional<MiGameManager::SaveData> MiGameManager::LeerArchivo() {
+    const std::string path = RutaArchivo();
+    std::string text, error;
+    switch (Storage::ReadFile(path, text, error)) {
+    case ReadStatus::Missing: return std::nullopt;
+    case ReadStatus::Failed:
+        Log::Error("MiGameManager: no se pudo leer el archivo de guardado " + path + ": " + error);
+        return std::nullopt;
+    case ReadStatus::Ok: break;
+    }
+    auto data = Deserializar(text);
+    if (!data) Log::Error("MiGameManager: el archivo de guardado " + path + " no es un JSON válido");
+    return data;
+}
+
+MiGameManager* MiGameManager::Instance() {
+    if (instance) return instance.Get();
+    World& world = World::Current();
+    if (MiGameManager* found = world.FindComponent<MiGameManager>()) {
+        instance = found;
+        return found;
+    }
+    SceneObject* object = world.CreateObject("MiGameManager");
+    instance = object->AddComponent<MiGameManager>();
+    object->SurviveLoads();
+    return instance.Get();
+}
+
+void MiGameManager::GuardarDatos(const SaveData& saveData) {
+    // Atomic replace: a crash or a full disk mid-write keeps the previous save.
+    Storage::WriteFileAtomic(RutaArchivo(), Serializar(saveData));
+}
+
+MiGameManager::SaveData MiGameManager::CargarDatosExistente() { return LeerArchivo().value_or(SaveData{}); }
+
+void MiGameManager::GuardarPosicionYEscena() {
+    SaveData data = CargarDatosExistente();
+    if (SceneObject* player = World::Current().FindWithTag("Player")) {
+        glm::vec3 p = player->GetTransform().Position();
+        data.posX = p.x;
+        data.posY = p.y;
+        data.posZ = p.z;
+    }
+    data.nombreEscena = SceneManager::ActiveSceneName();
+    GuardarDatos(data);
+}
+
+void MiGameManager::GuardarIdioma(Idioma idioma) {
+    SaveData data = CargarDatosExistente();
+    data.idioma = idioma;
+    Log::Info("Guardando datos - Idioma: " + NombreIdioma(idioma));
+    GuardarDatos(data);
+}
+
+void MiGameManager::CambiarIdioma(Idioma nuevoIdioma) {
+    Log::Info("Cambiando idioma a: " + NombreIdioma(nuevoIdioma));
+    GuardarIdioma(nuevoIdioma);
+}
+
+void MiGameManager::BorrarDatos() {
+    SaveData data;
+    data.idioma = ObtenerIdiomaGuardado();
+    GuardarDatos(data);
+}
+
+MiGameManager::Idioma MiGameManager::ObtenerIdiomaGuardado() {
+    auto data = LeerArchivo();
+    if (!data) return Idioma::Ingles;
+    Log::Info("Obteniendo idioma guardado: " + NombreIdioma(data->idioma));
+    return data->idioma;
+}
+
+bool MiGameManager::ExisteJuegoGuardado() {
+    bool exists = LeerArchivo().has_value();
+    Log::Info(std::string("¿Existe juego guardado?: ") + (exists ? "True" : "False"));
+    return exists;
+}
+
+bool MiGameManager::HayDatosGuardadosEnLaEscenaActual() {
+    auto data = LeerArchivo();
+    return data && data->nombreEscena == SceneManager::ActiveSceneName();
+}
+
+bool MiGameManager::ExisteAlgunaEscenaGuardada() {
+    auto data = LeerArchivo();
+    return data && !data->nombreEscena.empty();
+}
+
+glm::vec3 MiGameManager::ObtenerPosicionGuardada() { return posicionGuardada; }
+
+void MiGameManager::CargarDatos() {
+    if (cargandoDatos) return;
+    cargandoDatos = true;
+    if (auto data = LeerArchivo()) {
+        CargarEscenaGuardada();
+        CargarPosicionDelJugador(*data);
+    }
+    cargandoDatos = false;
+}
+
+void MiGameManager::CargarEscenaGuardada() {
+    if (cargandoEscena) return;
+    cargandoEscena = true;
+    if (auto data = LeerArchivo()) {
+        Log::Info("MiGameManager: cargando la escena guardada: " + data->nombreEscena);
+        posicionGuardada = {data->posX, data->posY, data->posZ};
+        instance.Reset();
+        Instance();
+        if (ScreenFade* fade = ScreenFade::Instance()) fade->FadeOut(data->nombreEscena);
+        else Log::Error("MiGameManager: no hay ScreenFade en la escena para cambiar a " + data->nombreEscena);
+    } else {
+        Log::Error("MiGameManager: No se pudo encontrar el archivo de guardado.");
+    }
+    cargandoEscena = false;
+}
+
+void MiGameManager::CargarPosicionDelJugador(const SaveData& saveData) {
+    SceneObject* player = World::Current().FindWithTag("Player");
+    if (!player) return;
+    player->GetTransform().SetPosition({saveData.posX, saveData.posY, saveData.posZ});
+}
+
+void MiGameManager::ResetClassState() {
+    instance.Reset();
+    posicionGuardada = {0, 0, 0};
+    cargandoDatos = false;
+    cargandoEscena = false;
+}
+
+void MiGameManager::OnActivated() {
+    sceneLoadedToken = SceneManager::AddSceneLoaded([](Scene& scene, LoadMode mode) {
+        if (mode == LoadMode::Single && scene.Name() != "Menu") Log::Info(" Cargando datos al comienzo de la escena");
+    });
+}
+
+void MiGameManager::OnDeactivated() {
+    SceneManager::RemoveSceneLoaded(sceneLoadedToken);
+    sceneLoadedToken = 0;
+}
+
+template <>
+struct locura::Codec<MiGameManager::SaveData> {
+    static bool Read(const Json& j, MiGameManager::SaveData& v, ReadContext&, std::string& err) {
+        auto data = j.is_object() ? MiGameManager::Deserializar(j.dump()) : std::nullopt;
+        if (!data) return err = "expected a save record object", false;
+        v = *data;
+        return true;
+    }
+    static Json Write(const MiGameManager::SaveData& v) { return Json::parse(MiGameManager::Serializar(v)); }
+};
+
+LOCURA_REGISTER(MiGameManager) {
+    c.ClassOp("GuardarPosicionYEscena", &MiGameManager::GuardarPosicionYEscena);
+    c.ClassOp("GuardarIdioma", &MiGameManager::GuardarIdioma);
+    c.ClassOp("CambiarIdioma", &MiGameManager::CambiarIdioma);
+    c.ClassOp("GuardarDatos", &MiGameManager::GuardarDatos);
+    c.ClassOp("CargarDatosExistente", &MiGameManager::CargarDatosExistente);
+    c.ClassOp("CargarDatos", &MiGameManager::CargarDatos);
+    c.ClassOp("CargarEscenaGuardada", &MiGameManager::CargarEscenaGuardada);
+    c.ClassOp("CargarPosicionDelJugador", &MiGameManager::CargarPosicionDelJugador);
+    c.ClassOp("BorrarDatos", &MiGameManager::BorrarDatos);
+    c.ClassOp("ExisteJuegoGuardado", &MiGameManager::ExisteJuegoGuardado);
+    c.ClassOp("ObtenerPosicionGuardada", &MiGameManager::ObtenerPosicionGuardada);
+    c.ClassOp("HayDatosGuardadosEnLaEscenaActual", &MiGameManager::HayDatosGuardadosEnLaEscenaActual);
+    c.ClassOp("ObtenerIdiomaGuardado", &MiGameManager::ObtenerIdiomaGuardado);
+    c.ClassOp("ExisteAlgunaEscenaGuardada", &MiGameManager::ExisteAlgunaEscenaGuardada);
+}
