@@ -9,6 +9,13 @@ namespace locura {
 namespace {
 World* current = nullptr;
 constexpr uint8_t kListBits[3] = {kTickFrame, kTickPhysics, kTickAfterFrame};
+
+// By index: a hook may add a system (a canvas going live adds the event system), which
+// would invalidate iterators; a system added mid-loop joins at once.
+template <class F>
+void ForEachSystem(const std::vector<System*>& systems, F&& fn) {
+    for (size_t i = 0; i < systems.size(); ++i) fn(*systems[i]);
+}
 } // namespace
 
 World::World() : survivors(std::make_unique<Scene>("DontDestroyOnLoad")) {
@@ -40,25 +47,25 @@ World* World::CurrentOrNull() { return current; }
 
 void World::Step(float realSeconds) {
     Time::BeginFrame(realSeconds);
-    for (System* s : systems) s->OnInput();
-    for (System* s : systems) s->OnPointerEvents();
+    ForEachSystem(systems, [&](System& s) { s.OnInput(); });
+    ForEachSystem(systems, [&](System& s) { s.OnPointerEvents(); });
 
     physicsAccumulator += Time::DeltaTime();
     while (physicsAccumulator + 1e-7 >= Time::kPhysicsStep) {
         physicsAccumulator -= Time::kPhysicsStep;
         RunTickList<kPhysicsList>();
-        for (System* s : systems) s->OnPhysicsStep(Time::kPhysicsStep);
-        for (System* s : systems) s->OnPhysicsEvents();
+        ForEachSystem(systems, [&](System& s) { s.OnPhysicsStep(Time::kPhysicsStep); });
+        ForEachSystem(systems, [&](System& s) { s.OnPhysicsEvents(); });
     }
     if (physicsAccumulator < 0) physicsAccumulator = 0;
 
     RunStarts();
     RunTickList<kFrameList>();
     routines.ResumeDue();
-    for (System* s : systems) s->OnAnimate(Time::DeltaTime());
+    ForEachSystem(systems, [&](System& s) { s.OnAnimate(Time::DeltaTime()); });
     RunTickList<kAfterList>();
-    for (System* s : systems) s->OnAudio(Time::RealDeltaTime());
-    for (System* s : systems) s->OnRender();
+    ForEachSystem(systems, [&](System& s) { s.OnAudio(Time::RealDeltaTime()); });
+    ForEachSystem(systems, [&](System& s) { s.OnRender(); });
     EndOfFrame();
 }
 
@@ -105,7 +112,7 @@ void World::EndOfFrame() {
         endOfFrame.clear();
         for (auto& action : actions) action();
     }
-    for (System* s : systems) s->OnEndFrame();
+    ForEachSystem(systems, [&](System& s) { s.OnEndFrame(); });
     CompactTickLists();
     FreeDestroyed();
 }
@@ -363,7 +370,7 @@ std::vector<Scene*> World::LoadedScenes() const {
 std::unique_ptr<Scene> World::NewStagingScene(const std::string& name) { return std::make_unique<Scene>(name); }
 
 void World::UnloadScene(Scene& scene) {
-    for (System* s : systems) s->OnSceneUnloading(scene);
+    ForEachSystem(systems, [&](System& s) { s.OnSceneUnloading(scene); });
     for (SceneObject* root : scene.RootObjects()) DestroyNow(root);
 }
 
