@@ -1,0 +1,136 @@
+#include "engine/app/App.h"
+
+#include "engine/app/CommandLine.h"
+#include "engine/app/HeadlessBackend.h"
+#include "engine/core/Log.h"
+#include "engine/core/Prefs.h"
+#include "engine/core/Random.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Storage.h"
+#include "engine/core/Time.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/core/World.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+namespace locura::app {
+namespace {
+
+bool quitRequested = false;
+
+InputSink& Sink() {
+    static InputSink sink;
+    return sink;
+}
+
+void Deliver(const InputEvent& event) {
+    if (Sink()) Sink()(event);
+}
+
+int FailBeforeRun(const std::string& program, const std::string& reason) {
+    std::fprintf(stderr, "%s: %s\n", program.c_str(), reason.c_str());
+    return kExitBadArguments;
+}
+
+AppOptions Defaults(const AppInfo& info) {
+    AppOptions options;
+    options.contentDir = info.defaultContentDir;
+    options.scene = info.startScene;
+    return options;
+}
+
+bool CheckDataDir(const std::string& dir, std::string& error) {
+    std::error_code ec;
+    if (dir.empty() || !std::filesystem::exists(dir, ec) || std::filesystem::is_directory(dir, ec)) return true;
+    error = "--data-dir: \"" + dir + "\" is not a folder";
+    return false;
+}
+
+std::unique_ptr<AppBackend> MakeBackend(const AppOptions& options) {
+    if (!options.headless)
+        Log::Info("No window yet: running headless, with frames paced to the wall clock");
+    return std::make_unique<HeadlessBackend>(options.dt, !options.headless);
+}
+
+bool LimitReached(const AppOptions& options, long long frames) {
+    if (options.frames) return frames >= *options.frames;
+    // Same tolerance as script times: --seconds 1 with --dt 0.05 is twenty frames.
+    if (options.seconds) return Time::RealTime() + 1e-6 >= *options.seconds;
+    return false;
+}
+
+/// The frame loop; returns the number of frames run. Script lines due at a frame run before
+/// it, once its real time is known, so their input is applied in that frame.
+long long RunFrames(const AppOptions& options, World& world, AppBackend& backend, ScriptRunner* script) {
+    long long frames = 0;
+    while (!LimitReached(options, frames) && !quitRequested) {
+        if (!backend.PumpEvents(Deliver)) break;
+        float dt = backend.NextFrameSeconds();
+        if (script) {
+            script->RunDue(Time::RealTime() + dt);
+            if (script->QuitRequested()) break;
+        }
+        if (quitRequested) break;
+        world.Step(dt);
+        backend.EndFrame();
+        ++frames;
+    }
+    return frames;
+}
+
+} // namespace
+
+void Quit() {
+    if (!quitRequested) Log::Info("Quit requested");
+    quitRequested = true;
+}
+bool QuitRequested() { return quitRequested; }
+void SetInputSink(InputSink sink) { Sink() = std::move(sink); }
+
+int Run(int argc, char** argv, const AppInfo& info) {
+    std::string program = argc > 0 ? std::filesystem::path(argv[0]).filename().string() : "locura";
+    std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+
+    AppOptions options = Defaults(info);
+    std::string error;
+    if (!CommandLine::Parse(args, options, error)) return FailBeforeRun(program, error);
+    if (options.help) {
+        std::fputs(CommandLine::Usage(program).c_str(), stdout);
+        return kExitOk;
+    }
+    if (!CheckDataDir(options.dataDir, error)) return FailBeforeRun(program, error);
+
+    std::optional<ScriptRunner> script;
+    if (!options.scriptPath.empty()) {
+        Script parsed;
+        if (!ScriptParser::Load(options.scriptPath, parsed, error)) return FailBeforeRun(program, error);
+        script.emplace(std::move(parsed), Deliver);
+    }
+
+    SceneManager::SetContentDir(options.contentDir);
+    if (!SceneManager::IsSceneInGame(options.scene))
+        return FailBeforeRun(program, "--scene: \"" + options.scene + "\" is not one of the game's scenes");
+
+    quitRequested = false;
+    World world;
+    Random::Seed(options.seed);
+    Storage::SetPersistentDataPath(options.dataDir);
+    Screen::SetSize(options.screenWidth, options.screenHeight);
+    Log::Info(info.gameName + " " + info.version);
+    std::unique_ptr<AppBackend> backend = MakeBackend(options);
+
+    if (!SceneManager::LoadSceneNow(options.scene)) return kExitFailed;
+    long long frames = RunFrames(options, world, *backend, script ? &*script : nullptr);
+    Log::Info("Run ended after " + std::to_string(frames) + " frames");
+    return Prefs::Save() ? kExitOk : kExitFailed;
+}
+
+} // namespace locura::app
+
+LOCURA_REGISTER_NAMED(locura::app::Application, "Application") {
+    c.ClassOp("Quit", &locura::app::Quit);
+}

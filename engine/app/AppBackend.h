@@ -1,0 +1,20 @@
+// What the main loop needs from the platform: the real time of each frame, the window's
+// events, and showing the finished frame. Headless runs use HeadlessBackend; a window backend
+// (SDL) implements the same interface.
+#pragma once
+#include "engine/app/ScriptRunner.h"
+
+namespace locura::app {
+
+class AppBackend {
+public:
+    virtual ~AppBackend() = default;
+    /// Real seconds the coming frame covers.
+    virtual float NextFrameSeconds() = 0;
+    /// Delivers the events that arrived since the last call. False once the player closed the window.
+    virtual bool PumpEvents(const InputSink& sink) = 0;
+    /// After World::Step: shows the frame (and paces, where the backend paces).
+    virtual void EndFrame() = 0;
+};
+
+} // namespace locura::app

@@ -1,0 +1,256 @@
+#include "engine/app/Script.h"
+
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+namespace locura::app {
+namespace {
+
+using Kind = InputEvent::Kind;
+using Verb = ScriptCommand::Verb;
+
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && IsSpace(s.front())) s.remove_prefix(1);
+    while (!s.empty() && IsSpace(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+/// Length of the quoted text starting at s[0] == '"', closing quote included; 0 if unterminated.
+size_t QuotedLength(std::string_view s) {
+    for (size_t i = 1; i < s.size(); ++i) {
+        if (s[i] == '\\') ++i;
+        else if (s[i] == '"') return i + 1;
+    }
+    return 0;
+}
+
+/// The line up to its comment: a '#' outside quoted text.
+std::string_view StripComment(std::string_view line) {
+    for (size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '#') return line.substr(0, i);
+        if (line[i] != '"') continue;
+        size_t length = QuotedLength(line.substr(i));
+        if (length == 0) return line;  // the reader reports the open quote
+        i += length - 1;
+    }
+    return line;
+}
+
+std::string_view FirstWord(std::string_view line) {
+    line = Trim(line);
+    size_t end = 0;
+    while (end < line.size() && !IsSpace(line[end])) ++end;
+    return line.substr(0, end);
+}
+
+std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+/// Reads the words of one line in order; the first failure keeps its reason in `error`.
+class LineReader {
+public:
+    explicit LineReader(std::string_view text) : rest(Trim(text)) {}
+
+    bool AtEnd() const { return rest.empty(); }
+    std::string_view Rest() const { return rest; }
+
+    /// A word, or a JSON string for a word with spaces. `what` names it in the error.
+    bool Word(const char* what, std::string& out) {
+        if (rest.empty()) return Fail("missing " + std::string(what));
+        if (rest.front() == '"') return QuotedWord(what, out);
+        size_t end = 0;
+        while (end < rest.size() && !IsSpace(rest[end])) ++end;
+        out = std::string(rest.substr(0, end));
+        Advance(end);
+        return true;
+    }
+
+    bool Number(const char* what, float& out) {
+        double d = 0;
+        if (!Number(what, d)) return false;
+        out = static_cast<float>(d);
+        return true;
+    }
+
+    bool Number(const char* what, double& out) {
+        std::string word;
+        if (!Word(what, word)) return false;
+        const char* end = word.data() + word.size();
+        auto [ptr, ec] = std::from_chars(word.data(), end, out);
+        if (ec != std::errc() || ptr != end || !std::isfinite(out))
+            return Fail("bad " + std::string(what) + " " + Quoted(word) + ": expected a number");
+        return true;
+    }
+
+    bool Count(const char* what, int& out) {
+        std::string word;
+        if (!Word(what, word)) return false;
+        const char* end = word.data() + word.size();
+        auto [ptr, ec] = std::from_chars(word.data(), end, out);
+        if (ec != std::errc() || ptr != end || out < 0)
+            return Fail("bad " + std::string(what) + " " + Quoted(word) + ": expected a whole number 0 or more");
+        return true;
+    }
+
+    /// One of `choices` (a word); its index in `index`.
+    bool Choice(const char* what, std::initializer_list<std::string_view> choices, int& index) {
+        std::string word;
+        if (!Word(what, word)) return false;
+        index = 0;
+        std::string list;
+        for (std::string_view c : choices) {
+            if (word == c) return true;
+            list += (list.empty() ? "" : ", ") + std::string(c);
+            ++index;
+        }
+        return Fail("bad " + std::string(what) + " " + Quoted(word) + ": expected one of " + list);
+    }
+
+    /// What is left of the line must be nothing, or one JSON value.
+    bool OptionalJson(std::optional<Json>& out) {
+        if (rest.empty()) return out.reset(), true;
+        Json value = Json::parse(rest, nullptr, false);
+        if (value.is_discarded()) return Fail("bad argument " + Quoted(rest) + ": expected one JSON value");
+        out = std::move(value);
+        rest = {};
+        return true;
+    }
+
+    bool End() {
+        if (rest.empty()) return true;
+        return Fail("unexpected " + Quoted(rest) + " at the end of the line");
+    }
+
+    bool Fail(std::string why) {
+        error = std::move(why);
+        return false;
+    }
+
+    std::string error;
+
+private:
+    bool QuotedWord(const char* what, std::string& out) {
+        size_t length = QuotedLength(rest);
+        if (length == 0) return Fail("unterminated quoted " + std::string(what));
+        Json value = Json::parse(rest.substr(0, length), nullptr, false);
+        if (!value.is_string()) return Fail("bad quoted " + std::string(what) + " " + std::string(rest.substr(0, length)));
+        if (length < rest.size() && !IsSpace(rest[length]))
+            return Fail("quoted " + std::string(what) + " must be followed by a space");
+        out = value.get<std::string>();
+        Advance(length);
+        return true;
+    }
+
+    void Advance(size_t count) { rest = Trim(rest.substr(count)); }
+
+    std::string_view rest;
+};
+
+bool ReadTouch(LineReader& r, ScriptCommand& c) {
+    constexpr Kind kinds[] = {Kind::TouchDown, Kind::TouchMove, Kind::TouchUp, Kind::TouchCancel};
+    int phase = 0;
+    if (!r.Choice("touch phase", {"down", "move", "up", "cancel"}, phase)) return false;
+    c.input.kind = kinds[phase];
+    return r.Count("finger", c.input.finger) && r.Number("x", c.input.x) && r.Number("y", c.input.y) && r.End();
+}
+
+bool ReadKey(LineReader& r, ScriptCommand& c) {
+    int phase = 0;
+    if (!r.Choice("key phase", {"down", "up"}, phase)) return false;
+    c.input.kind = phase == 0 ? Kind::KeyDown : Kind::KeyUp;
+    return r.Word("key name", c.input.key) && r.End();
+}
+
+bool ReadMouse(LineReader& r, ScriptCommand& c) {
+    constexpr Kind kinds[] = {Kind::MouseDown, Kind::MouseUp, Kind::MouseMove};
+    int phase = 0;
+    if (!r.Choice("mouse phase", {"down", "up", "move"}, phase)) return false;
+    c.input.kind = kinds[phase];
+    if (c.input.kind != Kind::MouseMove && !r.Count("button", c.input.button)) return false;
+    return r.Number("x", c.input.x) && r.Number("y", c.input.y) && r.End();
+}
+
+bool ReadCommand(LineReader& r, const std::string& verb, ScriptCommand& c) {
+    if (verb == "touch" || verb == "key" || verb == "mouse") {
+        c.verb = Verb::Input;
+        if (verb == "touch") return ReadTouch(r, c);
+        if (verb == "key") return ReadKey(r, c);
+        return ReadMouse(r, c);
+    }
+    if (verb == "call") {
+        c.verb = Verb::Call;
+        return r.Word("object", c.object) && r.Word("component", c.type) && r.Word("operation", c.member) &&
+               r.OptionalJson(c.arg);
+    }
+    if (verb == "call-class") {
+        c.verb = Verb::CallClass;
+        return r.Word("class", c.type) && r.Word("operation", c.member) && r.OptionalJson(c.arg);
+    }
+    if (verb == "print") {
+        c.verb = Verb::Print;
+        return r.Word("object", c.object) && r.Word("component", c.type) && r.Word("field", c.member) && r.End();
+    }
+    if (verb == "quit") {
+        c.verb = Verb::Quit;
+        return r.End();
+    }
+    return r.Fail("unknown command " + Quoted(verb));
+}
+
+} // namespace
+
+bool ScriptParser::ParseLine(std::string_view line, ScriptCommand& command, bool& empty, std::string& error) {
+    LineReader r(StripComment(line));
+    empty = r.AtEnd();
+    if (empty) return true;
+    command = ScriptCommand{};
+    std::string verb;
+    if (!r.Number("time", command.time)) return error = r.error, false;
+    if (command.time < 0) return error = "bad time: it must not be negative", false;
+    if (r.AtEnd()) return error = "missing a command after the time", false;
+    command.text = std::string(r.Rest());
+    if (!r.Word("command", verb) || !ReadCommand(r, verb, command)) return error = r.error, false;
+    return true;
+}
+
+bool ScriptParser::Parse(std::string_view text, const std::string& file, Script& script, std::string& error) {
+    Script out;
+    out.file = file;
+    int number = 0;
+    double lastTime = 0;
+    while (!text.empty()) {
+        size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+        ++number;
+
+        ScriptCommand command;
+        bool empty = false;
+        std::string why;
+        if (!ParseLine(line, command, empty, why)) return error = file + ":" + std::to_string(number) + ": " + why, false;
+        if (empty) continue;
+        if (command.time < lastTime) {
+            error = file + ":" + std::to_string(number) + ": time " + std::string(FirstWord(line)) +
+                    " goes back before the line above it";
+            return false;
+        }
+        lastTime = command.time;
+        command.line = number;
+        out.commands.push_back(std::move(command));
+    }
+    script = std::move(out);
+    return true;
+}
+
+bool ScriptParser::Load(const std::string& path, Script& script, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return error = "cannot read script " + Quoted(path), false;
+    std::stringstream text;
+    text << in.rdbuf();
+    return Parse(text.str(), path, script, error);
+}
+
+} // namespace locura::app

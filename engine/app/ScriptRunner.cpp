@@ -1,0 +1,115 @@
+#include "engine/app/ScriptRunner.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/core/World.h"
+
+namespace locura::app {
+namespace {
+// Real time is a sum of float frame times: a line due at 0.3 s must not slip a frame because
+// ten frames of 0.03 s add up to 0.2999999933.
+constexpr double kDueTolerance = 1e-6;
+
+std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+} // namespace
+
+ScriptRunner::ScriptRunner(Script script, InputSink sink) : script(std::move(script)), sink(std::move(sink)) {}
+
+void ScriptRunner::RunDue(double realTime) {
+    while (!quit && next < script.commands.size() && script.commands[next].time <= realTime + kDueTolerance)
+        Execute(script.commands[next++]);
+}
+
+void ScriptRunner::Execute(const ScriptCommand& command) {
+    using Verb = ScriptCommand::Verb;
+    switch (command.verb) {
+    case Verb::Input: Input(command); return;
+    case Verb::Call: Call(command); return;
+    case Verb::CallClass: CallClass(command); return;
+    case Verb::Print: Print(command); return;
+    case Verb::Quit: quit = true; return;
+    }
+}
+
+SceneObject* ScriptRunner::FindObject(const World& world, std::string_view idOrName) {
+    SceneObject* byId = nullptr;
+    SceneObject* byName = nullptr;
+    world.ForEachObject([&](SceneObject& object) {
+        if (!byId && object.FileId() == idOrName) byId = &object;
+        if (!byName && object.Name() == idOrName) byName = &object;
+    });
+    return byId ? byId : byName;
+}
+
+void ScriptRunner::Input(const ScriptCommand& command) {
+    if (sink) {
+        sink(command.input);
+        return;
+    }
+    if (warnedNoSink) return;
+    warnedNoSink = true;
+    Log::Warn(script.file + ":" + std::to_string(command.line) + ": no input layer receives script input; input lines are dropped");
+}
+
+void ScriptRunner::Call(const ScriptCommand& command) {
+    void* target = nullptr;
+    const TypeInfo* type = nullptr;
+    std::string error;
+    if (!ResolveTarget(command, target, type, error)) return Report(command, error);
+    ReadContext context = Context();
+    const Json* arg = command.arg ? &*command.arg : nullptr;
+    if (!TypeRegistry::Call(target, *type, command.member, arg, context, error)) Report(command, error);
+}
+
+void ScriptRunner::CallClass(const ScriptCommand& command) {
+    const TypeInfo* type = TypeRegistry::Find(command.type);
+    if (!type) return Report(command, "unknown class " + Quoted(command.type));
+    ReadContext context = Context();
+    std::string error;
+    const Json* arg = command.arg ? &*command.arg : nullptr;
+    if (!TypeRegistry::CallClass(*type, command.member, arg, context, error)) Report(command, error);
+}
+
+void ScriptRunner::Print(const ScriptCommand& command) {
+    void* target = nullptr;
+    const TypeInfo* type = nullptr;
+    std::string error;
+    if (!ResolveTarget(command, target, type, error)) return Report(command, error);
+    Json value;
+    if (!TypeRegistry::GetField(target, *type, command.member, value, error)) return Report(command, error);
+    Log::Info("print " + command.object + " " + command.type + "." + command.member + " = " + JsonText(value));
+}
+
+bool ScriptRunner::ResolveTarget(const ScriptCommand& command, void*& target, const TypeInfo*& type,
+                                 std::string& error) const {
+    World* world = World::CurrentOrNull();
+    SceneObject* object = world ? FindObject(*world, command.object) : nullptr;
+    if (!object) return error = "no object with id or name " + Quoted(command.object), false;
+    type = TypeRegistry::Find(command.type);
+    if (!type) return error = "unknown component " + Quoted(command.type), false;
+    if (type->isObjectType) {
+        target = object;
+        return true;
+    }
+    Component* component = FindComponentByTypeName(*object, command.type);
+    if (!component) return error = "object " + Quoted(object->Name()) + " has no " + command.type, false;
+    target = component;
+    return true;
+}
+
+ReadContext ScriptRunner::Context() const {
+    ReadContext context;
+    context.contentDir = SceneManager::ContentDir();
+    context.resolveObject = [](const std::string& id) -> SceneObject* {
+        World* world = World::CurrentOrNull();
+        return world ? FindObject(*world, id) : nullptr;
+    };
+    return context;
+}
+
+void ScriptRunner::Report(const ScriptCommand& command, const std::string& error) const {
+    Log::Error(script.file + ":" + std::to_string(command.line) + ": " + command.text + ": " + error);
+}
+
+} // namespace locura::app

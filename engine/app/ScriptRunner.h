@@ -1,0 +1,58 @@
+// Runs a script's commands as their times come due. Input lines go to an input sink; call,
+// call-class and print go through the type registry against the current World; quit ends the
+// run. A command that names an unknown object, component, field or operation, or whose
+// argument does not convert, writes one ERROR line and the run goes on.
+#pragma once
+#include "engine/app/Script.h"
+
+#include <functional>
+#include <string_view>
+
+namespace locura {
+class SceneObject;
+class World;
+struct ReadContext;
+struct TypeInfo;
+} // namespace locura
+
+namespace locura::app {
+
+using InputSink = std::function<void(const InputEvent&)>;
+
+class ScriptRunner {
+public:
+    /// `sink` receives the script's input events; may be empty (they are then dropped).
+    ScriptRunner(Script script, InputSink sink);
+
+    /// Runs, in file order, every command not yet run whose time is at or before `realTime`
+    /// (real seconds since start). Nothing more runs after a quit.
+    void RunDue(double realTime);
+    bool QuitRequested() const { return quit; }
+    /// Every command has run (or a quit ended the script).
+    bool Finished() const { return quit || next >= script.commands.size(); }
+
+    /// Runs one command now, whatever its time.
+    void Execute(const ScriptCommand& command);
+
+    /// An object of a loaded scene by scene-file id, else by name; inactive objects count,
+    /// destroyed ones do not. nullptr when none.
+    static SceneObject* FindObject(const World& world, std::string_view idOrName);
+
+private:
+    void Input(const ScriptCommand& command);
+    void Call(const ScriptCommand& command);
+    void CallClass(const ScriptCommand& command);
+    void Print(const ScriptCommand& command);
+    /// The object's component (or the object itself for "SceneObject") named by the command.
+    bool ResolveTarget(const ScriptCommand& command, void*& target, const TypeInfo*& type, std::string& error) const;
+    ReadContext Context() const;
+    void Report(const ScriptCommand& command, const std::string& error) const;
+
+    Script script;
+    InputSink sink;
+    size_t next = 0;
+    bool quit = false;
+    bool warnedNoSink = false;
+};
+
+} // namespace locura::app
