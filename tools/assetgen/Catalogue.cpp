@@ -1,0 +1,16 @@
+#include "tools/assetgen/Catalogue.h"
+
+namespace locura::assetgen {
+
+Catalogue AllSounds() {
+    Catalogue sounds;
+    AddPlayerSounds(sounds);
+    AddMadnessSounds(sounds);
+    AddFootstepSounds(sounds);
+    AddObjectSounds(sounds);
+    AddAmbienceSounds(sounds);
+    AddInterfaceSounds(sounds);
+    return sounds;
+}
+
+}  // namespace locura::assetgen

@@ -1,0 +1,26 @@
+// locura-assetgen OUTDIR: renders every game sound from code into OUTDIR/audio/ (WAV files and
+// manifest.json). Same program, same files: every sound has a fixed seed.
+#include "tools/assetgen/Generator.h"
+
+#include <cstdio>
+#include <string>
+
+int main(int argc, char** argv) {
+    using namespace locura::assetgen;
+    if (argc != 2 || std::string(argv[1]).empty() || argv[1][0] == '-') {
+        std::fprintf(stderr, "usage: locura-assetgen OUTDIR (writes OUTDIR/audio/*.wav and manifest.json)\n");
+        return 2;
+    }
+    const Generation generation = Generate(AllSounds(), argv[1]);
+    if (!generation.error.empty()) {
+        std::fprintf(stderr, "locura-assetgen: %s\n", generation.error.c_str());
+        return 1;
+    }
+    size_t frames = 0;
+    for (const GeneratedSound& sound : generation.sounds) {
+        frames += sound.frames;
+    }
+    std::printf("locura-assetgen: %zu sounds, %.1f s of audio, %.2f MB\n", generation.sounds.size(),
+                Seconds(frames), static_cast<double>(generation.bytes) / (1024.0 * 1024.0));
+    return 0;
+}
