@@ -1,0 +1,180 @@
+#include "engine/audio/OpenALBackend.h"
+
+#include "engine/audio/AudioSpatial.h"
+
+#include <AL/al.h>
+#include <AL/alc.h>
+#include <AL/alext.h>
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <vector>
+
+namespace locura {
+
+struct OpenALBackend::Impl {
+    struct ClipBuffer {
+        std::weak_ptr<const AudioClip> clip;  // an address may be reused once the clip is gone
+        ALuint buffer = 0;
+    };
+
+    ALCdevice* device = nullptr;
+    ALCcontext* context = nullptr;
+    bool loopback = false;
+    LPALCRENDERSAMPLESSOFT renderSamples = nullptr;
+    std::string name;
+    std::map<const AudioClip*, ClipBuffer> buffers;
+    std::map<uint64_t, ALuint> sources;  // voice id -> source
+
+    ~Impl() {
+        if (context) {
+            alcMakeContextCurrent(context);
+            for (auto& [id, source] : sources) {
+                alSourceStop(source);
+                alDeleteSources(1, &source);
+            }
+            for (auto& [clip, entry] : buffers) alDeleteBuffers(1, &entry.buffer);
+            alcMakeContextCurrent(nullptr);
+            alcDestroyContext(context);
+        }
+        if (device) alcCloseDevice(device);
+    }
+
+    bool MakeContext(const ALCint* attributes, std::string& error) {
+        context = alcCreateContext(device, attributes);
+        if (!context || !alcMakeContextCurrent(context)) {
+            error = "the OpenAL context could not be made";
+            return false;
+        }
+        // Rolloff and panning are computed by the audio system; sources sit around the listener.
+        alDistanceModel(AL_NONE);
+        const ALCchar* deviceName = alcGetString(device, ALC_DEVICE_SPECIFIER);
+        name = deviceName ? deviceName : "";
+        return true;
+    }
+
+    ALuint BufferFor(const AudioClipPtr& clip) {
+        auto it = buffers.find(clip.get());
+        if (it != buffers.end()) {
+            if (!it->second.clip.expired()) return it->second.buffer;
+            alDeleteBuffers(1, &it->second.buffer);
+            buffers.erase(it);
+        }
+        std::vector<int16_t> pcm(clip->Samples().size());
+        std::transform(clip->Samples().begin(), clip->Samples().end(), pcm.begin(), [](float s) {
+            return static_cast<int16_t>(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f));
+        });
+        ALuint buffer = 0;
+        alGenBuffers(1, &buffer);
+        alBufferData(buffer, clip->Channels() == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, pcm.data(),
+                     static_cast<ALsizei>(pcm.size() * sizeof(int16_t)), clip->SampleRate());
+        buffers[clip.get()] = ClipBuffer{clip, buffer};
+        return buffer;
+    }
+
+    ALuint SourceOf(uint64_t id) const {
+        auto it = sources.find(id);
+        return it == sources.end() ? 0 : it->second;
+    }
+
+    static void Apply(ALuint source, const AudioVoice& voice) {
+        alSourcef(source, AL_GAIN, std::max(voice.gain, 0.0f));
+        alSourcef(source, AL_PITCH, std::clamp(voice.pitch, 0.01f, 4.0f));
+        alSourcei(source, AL_LOOPING, voice.loop ? AL_TRUE : AL_FALSE);
+        // A mono source is placed on the unit circle in front of the listener to give its pan.
+        float pan = std::clamp(voice.pan, -1.0f, 1.0f);
+        alSource3f(source, AL_POSITION, pan, 0.0f, -std::sqrt(1.0f - pan * pan));
+    }
+};
+
+OpenALBackend::OpenALBackend(std::unique_ptr<Impl> impl) : impl(std::move(impl)) {}
+
+OpenALBackend::~OpenALBackend() = default;
+
+std::unique_ptr<OpenALBackend> OpenALBackend::Open(const std::string& deviceName, std::string& error) {
+    auto impl = std::make_unique<Impl>();
+    impl->device = alcOpenDevice(deviceName.empty() ? nullptr : deviceName.c_str());
+    if (!impl->device) {
+        error = deviceName.empty() ? "the default sound device did not open"
+                                   : "the sound device \"" + deviceName + "\" did not open";
+        return nullptr;
+    }
+    if (!impl->MakeContext(nullptr, error)) return nullptr;
+    return std::unique_ptr<OpenALBackend>(new OpenALBackend(std::move(impl)));
+}
+
+std::unique_ptr<OpenALBackend> OpenALBackend::OpenLoopback(int sampleRate, std::string& error) {
+    if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) {
+        error = "OpenAL has no loopback devices";
+        return nullptr;
+    }
+    auto openLoopback =
+        reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+    auto impl = std::make_unique<Impl>();
+    impl->renderSamples = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+    impl->device = openLoopback ? openLoopback(nullptr) : nullptr;
+    if (!impl->device || !impl->renderSamples) {
+        error = "the loopback device did not open";
+        return nullptr;
+    }
+    impl->loopback = true;
+    const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
+                                 ALC_FREQUENCY, sampleRate, 0};
+    if (!impl->MakeContext(attributes, error)) return nullptr;
+    return std::unique_ptr<OpenALBackend>(new OpenALBackend(std::move(impl)));
+}
+
+const std::string& OpenALBackend::DeviceName() const { return impl->name; }
+
+void OpenALBackend::RenderSamples(float* out, int frames) {
+    if (!impl->loopback || frames <= 0) return;
+    impl->renderSamples(impl->device, out, frames);
+}
+
+void OpenALBackend::VoiceStarted(const AudioVoice& voice) {
+    if (!voice.clip || voice.clip->Frames() <= 0) return;
+    alcMakeContextCurrent(impl->context);
+    ALuint source = impl->SourceOf(voice.id);
+    if (!source) {
+        alGetError();
+        alGenSources(1, &source);
+        if (alGetError() != AL_NO_ERROR) return;  // out of device voices: this one stays silent
+        alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
+        alSourcei(source, AL_BUFFER, static_cast<ALint>(impl->BufferFor(voice.clip)));
+        impl->sources[voice.id] = source;
+    }
+    Impl::Apply(source, voice);
+    alSourcei(source, AL_SAMPLE_OFFSET, static_cast<ALint>(voice.position));
+    alSourcePlay(source);
+}
+
+void OpenALBackend::VoicePaused(const AudioVoice& voice) {
+    if (ALuint source = impl->SourceOf(voice.id)) {
+        alcMakeContextCurrent(impl->context);
+        alSourcePause(source);
+    }
+}
+
+void OpenALBackend::VoiceMoved(const AudioVoice& voice) {
+    if (ALuint source = impl->SourceOf(voice.id)) {
+        alcMakeContextCurrent(impl->context);
+        alSourcei(source, AL_SAMPLE_OFFSET, static_cast<ALint>(voice.position));
+    }
+}
+
+void OpenALBackend::VoiceStopped(const AudioVoice& voice) {
+    auto it = impl->sources.find(voice.id);
+    if (it == impl->sources.end()) return;
+    alcMakeContextCurrent(impl->context);
+    alSourceStop(it->second);
+    alDeleteSources(1, &it->second);
+    impl->sources.erase(it);
+}
+
+void OpenALBackend::Render(std::span<const AudioVoice> voices, double) {
+    alcMakeContextCurrent(impl->context);
+    for (const AudioVoice& voice : voices)
+        if (ALuint source = impl->SourceOf(voice.id)) Impl::Apply(source, voice);
+}
+
+} // namespace locura
