@@ -37,6 +37,21 @@ void RemoveDc(Buffer& buffer, bool loop) {
     }
 }
 
+// One-shots end where their tail has fallen 60 dB below the peak: the rest would be silence
+// that costs space and, for sounds timed by their length, time.
+void TrimTail(Buffer& buffer) {
+    float peak = 0.0f;
+    for (float sample : buffer) {
+        peak = std::max(peak, std::abs(sample));
+    }
+    const float floor = peak * DbToGain(-60.0);
+    size_t last = buffer.size();
+    while (last > 0 && std::abs(buffer[last - 1]) <= floor) {
+        --last;
+    }
+    buffer.resize(std::min(buffer.size(), last + Frames(0.02)));
+}
+
 struct Written {
     std::string error;
     size_t frames = 0;
@@ -76,6 +91,7 @@ Buffer Render(const SoundDef& sound) {
     Buffer samples = sound.render(rng);
     RemoveDc(samples, sound.loop);
     if (!sound.loop) {
+        TrimTail(samples);
         FadeEdges(samples, 0.002, 0.010);
     }
     NormalizePeak(samples, sound.peakDb);

@@ -28,8 +28,8 @@ struct Generation {
 /// The fixed seed of a sound, from its name.
 uint64_t SeedFor(std::string_view name);
 
-/// The finished samples of one sound: rendered from its seed, freed of DC, edges faded
-/// (one-shots only) and scaled to its peak level.
+/// The finished samples of one sound: rendered from its seed, freed of DC, scaled to its peak
+/// level; one-shots also lose their silent tail and get faded edges.
 Buffer Render(const SoundDef& sound);
 
 /// Renders every sound (in parallel; the result does not depend on the thread count) and

@@ -83,18 +83,32 @@ float GlottalSource::Next(double f0) {
     m_phase -= std::floor(m_phase);
     const size_t harmonics = std::clamp<size_t>(static_cast<size_t>(m_highest / std::max(f0, 20.0)),
                                                 1, m_weights.size());
-    // sin(k·x) by the Chebyshev recurrence: one sine and one cosine per sample.
+    // sin(k·x) by the Chebyshev recurrence, in four interleaved chains (harmonics k, k+4, ...)
+    // so that the additions do not wait on each other.
     const double x = 2.0 * kPi * m_phase;
+    const double s1 = std::sin(x);
     const double twiceCos = 2.0 * std::cos(x);
-    double previous = 0.0;
-    double current = std::sin(x);
-    double sum = 0.0;
-    for (size_t k = 0; k < harmonics; ++k) {
-        sum += m_weights[k] * current;
-        const double next = twiceCos * current - previous;
-        previous = current;
-        current = next;
+    const double s2 = twiceCos * s1;
+    const double s3 = twiceCos * s2 - s1;
+    const double s4 = twiceCos * s3 - s2;
+    const double cos2 = 0.5 * twiceCos * twiceCos - 1.0;
+    const double twiceCos4 = 2.0 * (2.0 * cos2 * cos2 - 1.0);
+    double previous[4] = {-s3, -s2, -s1, 0.0};  // sin(-3x) .. sin(0)
+    double current[4] = {s1, s2, s3, s4};
+    double sums[4] = {0.0, 0.0, 0.0, 0.0};
+    size_t k = 0;
+    for (; k + 4 <= harmonics; k += 4) {
+        for (int lane = 0; lane < 4; ++lane) {
+            sums[lane] += m_weights[k + lane] * current[lane];
+            const double next = twiceCos4 * current[lane] - previous[lane];
+            previous[lane] = current[lane];
+            current[lane] = next;
+        }
     }
+    for (int lane = 0; k + lane < harmonics; ++lane) {
+        sums[lane] += m_weights[k + lane] * current[lane];
+    }
+    const double sum = (sums[0] + sums[1]) + (sums[2] + sums[3]);
     // Roughly unit RMS whatever the pitch, so loudness does not jump with f0.
     return static_cast<float>(sum) * m_normalizers[harmonics - 1];
 }

@@ -19,7 +19,7 @@ constexpr double kMadnessSeconds = 3.6;
 // A buzzing tone whose pitch wanders a little and whose brightness breathes slowly.
 Buffer DroneVoice(Rng& rng, double seconds, double frequency, double brightest) {
     Buffer out(Frames(seconds), 0.0f);
-    GlottalSource buzz(1.1, 2.5 * brightest);
+    GlottalSource buzz(1.1, 1.6 * brightest);
     SmoothRandom detune(rng, 0.25, -0.006, 0.006);
     SmoothRandom cutoff(rng, 0.18, 250.0, brightest);
     Svf tone;

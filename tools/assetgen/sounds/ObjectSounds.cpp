@@ -45,15 +45,15 @@ Buffer DoorCreak(Rng& rng, const Envelope& rate, const Envelope& level, double b
 
 Buffer DoorOpen(Rng& rng) {
     Buffer door = Silence(1.3);
-    MixAt(door, LatchClick(rng), 0.05, 0.8f);
+    MixAt(door, LatchClick(rng), 0.05, 0.4f);
     MixAt(door, Thump(rng, 0.1, 300.0, 200.0, 0.03), 0.05, 0.3f);
-    MixAt(door, LatchClick(rng), 0.15, 0.6f);
-    MixAt(door, LatchClick(rng), 0.27, 1.0f);  // the latch leaves the strike plate
-    MixAt(door, Thump(rng, 0.15, 180.0, 120.0, 0.05), 0.27, 0.4f);
+    MixAt(door, LatchClick(rng), 0.15, 0.3f);
+    MixAt(door, LatchClick(rng), 0.27, 0.5f);  // the latch leaves the strike plate
+    MixAt(door, Thump(rng, 0.15, 180.0, 120.0, 0.05), 0.27, 0.6f);
     const Envelope rate{{0.0, 60.0}, {0.3, 220.0}, {0.6, 300.0}};
     const Envelope level{{0.0, 0.0}, {0.1, 0.45}, {0.45, 0.35}, {0.6, 0.0}};
-    MixAt(door, Creak(rng, rate, level, Spread(rng, kHingeDoor, 0.04), 0.12), 0.35, 0.6f);
-    MixAt(door, Swing(rng, 0.7), 0.3, 0.5f);
+    MixAt(door, Creak(rng, rate, level, Spread(rng, kHingeDoor, 0.04), 0.12), 0.35, 1.6f);
+    MixAt(door, Swing(rng, 0.7), 0.3, 0.8f);
     AddReverb(door, 0.4, 0.5, 0.15f, 1.0f, 0.15);
     return door;
 }

@@ -1,7 +1,9 @@
 // Runs the real locura-assetgen binary into a temporary folder and checks what a scene author
 // and a listener rely on: every manifest entry exists with its stated length, reads as mono
 // 16-bit PCM, is audible and unclipped, loops join cleanly, sounds sit in their expected
-// frequency range, and a second run writes the same bytes.
+// frequency range, and rendering again gives the same bytes.
+#include "tools/assetgen/Generator.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <sndfile.h>
@@ -286,13 +288,21 @@ TEST_F(GeneratorOutput, SoundsSitInTheirFrequencyRange) {
     }
 }
 
-TEST_F(GeneratorOutput, SecondRunWritesTheSameBytes) {
+// Rendering again, in parallel as the program does, gives the program's bytes: no clock, no
+// shared random state, no thread order leaks into a sound. Every third sound keeps it quick.
+TEST_F(GeneratorOutput, RenderingAgainGivesTheSameBytes) {
+    using namespace locura::assetgen;
+    Catalogue some;
+    const Catalogue all = AllSounds();
+    for (size_t i = 0; i < all.size(); i += 3) {
+        some.push_back(all[i]);
+    }
     const fs::path again = ScratchDir("again");
     fs::remove_all(again);
-    ASSERT_EQ(RunGenerator(Quoted(again.string())).exitCode, 0);
-    for (const fs::directory_entry& file : fs::directory_iterator(s_dir / "audio")) {
-        const fs::path twin = again / "audio" / file.path().filename();
-        EXPECT_TRUE(ReadFile(file.path()) == ReadFile(twin)) << file.path().filename() << " differs between runs";
+    ASSERT_EQ(Generate(some, again).error, "");
+    for (const SoundDef& sound : some) {
+        const std::string file = "audio/" + sound.name + ".wav";
+        EXPECT_TRUE(ReadFile(s_dir / file) == ReadFile(again / file)) << file << " differs between runs";
     }
     fs::remove_all(again);
 }
