@@ -3,6 +3,7 @@
 #include "tools/assetgen/Catalogue.h"
 #include "tools/assetgen/sounds/Recipes.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace locura::assetgen {

@@ -30,6 +30,7 @@ Buffer CalmBreath(Rng& rng) {
     const Formants inFrom = throughNose ? NoseTract(scale) : Breathy(Scaled(Vowel('@'), scale), 2.5);
     const Formants inTo = throughNose ? NoseTract(scale * 1.04) : Breathy(Scaled(Vowel('e'), scale), 2.5);
     Buffer in = BreathNoise(rng, inhale, Envelope{{0.0, 0.0}, {0.7 * inhale, 0.55}, {inhale, 0.0}}, inFrom, inTo);
+    LowPass(in, 7000.0);
 
     // Exhale through a relaxed open mouth: a soft "hhh" that falls away.
     const Formants outFrom = Breathy(Scaled(Vowel('a'), scale), 2.8);
@@ -56,6 +57,7 @@ void AddPant(Rng& rng, Buffer& target, double at, double scale) {
     for (float& sample : in) {
         sample += 0.8f * wheeze.BandPass(sample);
     }
+    LowPass(in, 6000.0);
     MixAt(target, in, at);
 
     const double f0 = rng.Range(105.0, 130.0);
