@@ -1,0 +1,23 @@
+#include "engine/ui/Graphic.h"
+
+#include "engine/core/SceneObject.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/ui/RectTransform.h"
+
+namespace locura {
+
+RectTransform* Graphic::GetRectTransform() const { return GetComponent<RectTransform>(); }
+
+bool Graphic::IsHitBy(glm::vec2 screenPoint) const {
+    if (!raycastTarget || !IsActiveAndEnabled()) return false;
+    const RectTransform* rt = GetRectTransform();
+    return rt && rt->Contains(screenPoint);
+}
+
+} // namespace locura
+
+LOCURA_REGISTER_NAMED(locura::Graphic, "Graphic") {
+    using locura::Graphic;
+    c.Field("color", &Graphic::color);
+    c.Field("raycastTarget", &Graphic::raycastTarget);
+}
