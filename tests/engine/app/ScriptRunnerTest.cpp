@@ -155,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FaultCase{"call ghost ScriptProbe Add 1", "no object with id or name \"ghost\""},
                       FaultCase{"print ghost ScriptProbe level", "no object with id or name \"ghost\""},
                       FaultCase{"call player NoSuchType Add 1", "unknown component \"NoSuchType\""},
-                      FaultCase{"print player Camera fov", "unknown component \"Camera\""},
+                      FaultCase{"print player Camera fov", "object \"Player\" has no Camera"},
                       FaultCase{"call player ScriptProbe Jump", "unknown operation \"Jump\""},
                       FaultCase{"print player ScriptProbe height", "unknown field \"height\""},
                       FaultCase{"call player ScriptProbe Add \"Ruso\"", "expected a whole number"},
