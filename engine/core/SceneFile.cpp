@@ -1,22 +1,589 @@
 #include "engine/core/SceneFile.h"
 
+#include "engine/core/JsonDocument.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/core/World.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <unordered_map>
+
 namespace locura {
-// Placeholder until the scene-file reader lands: every file fails loudly.
-bool SceneFile::Build(const std::string& path, const std::string&, World&, Scene&, std::string& error) {
-    error = path + ": scene files are not readable yet";
+namespace {
+namespace fs = std::filesystem;
+
+constexpr const char* kSceneFormat = "locura-scene/1";
+constexpr const char* kPrefabFormat = "locura-prefab/1";
+constexpr std::string_view kSceneSuffix = ".scene.json";
+constexpr std::string_view kPrefabSuffix = ".prefab.json";
+constexpr std::string_view kObjectKeys[] = {"id",       "name",     "tag",   "layer",  "active",    "parent",
+                                            "position", "rotation", "scale", "prefab", "components"};
+
+enum class FileKind { Scene, Prefab };
+
+bool IsObjectKey(std::string_view key) {
+    return std::find(std::begin(kObjectKeys), std::end(kObjectKeys), key) != std::end(kObjectKeys);
+}
+
+bool ReadWholeFile(const std::string& path, std::string& text) {
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) return false;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return false;
+    text.resize(static_cast<size_t>(fs::file_size(path, ec)));
+    size_t got = text.empty() ? 0 : std::fread(text.data(), 1, text.size(), file);
+    bool ok = !std::ferror(file);
+    std::fclose(file);
+    text.resize(got);
+    return ok;
+}
+
+bool ParseJson(std::string text, JsonDocument& doc, std::string& why) {
+    if (doc.Parse(std::move(text), why)) return true;
+    why = "invalid JSON " + why;
     return false;
 }
-bool SceneFile::BuildFromText(const std::string&, const std::string& label, const std::string&, World&, Scene&,
-                              std::string& error) {
-    error = label + ": scene files are not readable yet";
+
+// Parsed prefab files by path, kept while the file's text stays the same: pools instantiate
+// the same prefab again and again, and comparing bytes is far cheaper than parsing them.
+std::shared_ptr<const JsonDocument> LoadDocument(const std::string& path, std::string& why) {
+    static std::unordered_map<std::string, std::shared_ptr<const JsonDocument>> cache;
+    std::string text;
+    if (!ReadWholeFile(path, text)) {
+        why = "cannot be read";
+        return nullptr;
+    }
+    auto it = cache.find(path);
+    if (it != cache.end() && it->second->Text() == text) return it->second;
+    auto doc = std::make_shared<JsonDocument>();
+    if (!ParseJson(std::move(text), *doc, why)) return nullptr;
+    cache[path] = doc;
+    return doc;
+}
+
+std::string_view WithoutSuffix(std::string_view s, std::string_view suffix) {
+    return s.ends_with(suffix) ? s.substr(0, s.size() - suffix.size()) : s;
+}
+
+// "prefabs/ScreenFade" (the suffix may be written too) -> its stem; false with why otherwise.
+bool PrefabStem(std::string_view value, std::string& stem, std::string& why) {
+    stem = std::string(WithoutSuffix(value, kPrefabSuffix));
+    bool inside = !stem.empty() && stem[0] != '/' && stem.find('\\') == std::string::npos;
+    for (const auto& part : fs::path(stem))
+        if (part == "..") inside = false;
+    if (!inside) why = "\"" + std::string(value) + "\" is not a prefab path inside the content folder";
+    return inside;
+}
+
+std::string ObjectLabel(const JsonValue* object, int index) {
+    const JsonValue* id = object ? object->Find("id") : nullptr;
+    if (id && id->IsString() && !id->String().empty()) return "object \"" + std::string(id->String()) + "\"";
+    return "object #" + std::to_string(index);
+}
+
+bool ReadVec3(const JsonValue& v, glm::vec3& out, std::string& why) {
+    auto items = v.Items();
+    bool ok = v.IsArray() && items.size() == 3;
+    for (size_t i = 0; ok && i < 3; ++i) {
+        ok = items[i].IsNumber();
+        if (ok) out[static_cast<int>(i)] = static_cast<float>(items[i].Number());
+    }
+    if (!ok) why = "expected an array of 3 numbers";
+    return ok;
+}
+
+struct StringHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+using IdMap = std::unordered_map<std::string, SceneObject*, StringHash, std::equal_to<>>;
+
+/// One file being read: the file built, or one prefab instance inside it.
+struct Source {
+    std::string label;     // "prefabs/ScreenFade.prefab.json"
+    std::string chain;     // where an instance sits: instance "fade" of scenes/A.scene.json
+    std::string idPrefix;  // FileIds of its objects start with this ("fade/")
+    IdMap ids;
+    ReadContext ctx;
+};
+
+struct PendingField {
+    Component* component;
+    const TypeInfo* type;
+    const FieldInfo* field;
+    const JsonValue* value;
+    Source* source;
+    const JsonValue* object;
+    int index;
+};
+
+struct PendingParent {
+    SceneObject* child;
+    const JsonValue* object;
+    int index;
+    std::string_view parentId;  // empty: none given
+};
+
+/// Builds files in phases so references resolve whatever the order: every object and component
+/// first (parents set per file), then every field.
+class Builder {
+public:
+    Builder(World& world, Scene& staging, const std::string& contentDir)
+        : world(world), staging(staging), contentDir(contentDir) {}
+
+    void BuildScene(const JsonValue& doc, const std::string& label);
+    /// A prefab file on its own (an instance at run time, or a check); returns its root.
+    SceneObject* BuildPrefab(const JsonValue& doc, const std::string& label);
+    SceneObject* BuildPrefabByPath(const std::string& prefab);
+    /// Sets every field read; true when the whole build is free of faults.
+    bool Finish();
+
+    std::vector<std::string> faults;
+
+private:
+    Source& NewSource(std::string label, std::string chain, std::string idPrefix);
+    bool ReadTop(const JsonValue& doc, Source& src, const char* format, bool scene);
+    SceneObject* ReadPrefabDocument(const JsonValue& doc, Source& src, const std::string& stem);
+    SceneObject* ReadObjects(const JsonValue& list, Source& src, bool prefab);
+    SceneObject* ReadObject(const JsonValue& obj, int index, Source& src, std::vector<PendingParent>& parents);
+    SceneObject* PlacePrefab(const JsonValue& value, std::string_view id, Source& outer, const JsonValue& obj,
+                             int index);
+    void ApplyKeys(const JsonValue& obj, int index, Source& src, SceneObject& object, bool instance);
+    void ReadComponents(const JsonValue& list, SceneObject& object, bool overRoot, Source& src,
+                        const JsonValue& obj, int index);
+    void ReadComponent(const JsonValue& entry, size_t k, SceneObject& object, std::vector<Component*>* claimed,
+                       Source& src, const JsonValue& obj, int index);
+    void SetParents(const std::vector<PendingParent>& parents, Source& src, SceneObject* prefabRoot);
+    std::string CyclePath(const Source& src, SceneObject* child, SceneObject* parent) const;
+    void Fault(const Source& src, const JsonValue* obj, int index, std::string_view field, const std::string& why);
+
+    World& world;
+    Scene& staging;
+    const std::string& contentDir;
+    std::deque<Source> sources;  // stable addresses: contexts point at their source
+    std::vector<PendingField> fields;
+    std::vector<std::string> prefabStack;
+    std::vector<std::shared_ptr<const JsonDocument>> documents;  // prefab text the pending fields point into
+    const TypeInfo* lastType = nullptr;                          // files repeat the same few types
+};
+
+void Builder::Fault(const Source& src, const JsonValue* obj, int index, std::string_view field,
+                    const std::string& why) {
+    std::string text = src.label + ": ";
+    if (index >= 0) text += ObjectLabel(obj, index) + ": ";
+    if (!field.empty()) text += "field \"" + std::string(field) + "\": ";
+    text += why;
+    if (!src.chain.empty()) text += " (in " + src.chain + ")";
+    faults.push_back(std::move(text));
+}
+
+Source& Builder::NewSource(std::string label, std::string chain, std::string idPrefix) {
+    Source& src = sources.emplace_back();
+    src.label = std::move(label);
+    src.chain = std::move(chain);
+    src.idPrefix = std::move(idPrefix);
+    src.ctx.contentDir = contentDir;
+    src.ctx.resolveObject = [s = &src](const std::string& id) -> SceneObject* {
+        auto it = s->ids.find(id);
+        return it == s->ids.end() ? nullptr : it->second;
+    };
+    return src;
+}
+
+bool Builder::ReadTop(const JsonValue& doc, Source& src, const char* format, bool scene) {
+    if (!doc.IsObject()) {
+        Fault(src, nullptr, -1, "", "expected a JSON object with \"format\" and \"objects\"");
+        return false;
+    }
+    const JsonValue* f = doc.Find("format");
+    if (!f || !f->IsString() || f->String() != format) {
+        std::string found = f && f->IsString() ? ", found \"" + std::string(f->String()) + "\"" : "";
+        Fault(src, nullptr, -1, "format", "expected \"" + std::string(format) + "\"" + found);
+        return false;
+    }
+    for (const JsonMember& m : doc.Members())
+        if (m.key != "format" && m.key != "objects" && !(scene && m.key == "name"))
+            Fault(src, nullptr, -1, m.key, "unknown key");
+    const JsonValue* objects = doc.Find("objects");
+    if (!objects || !objects->IsArray()) {
+        Fault(src, nullptr, -1, "objects", "expected an array of objects");
+        return false;
+    }
+    return true;
+}
+
+void Builder::BuildScene(const JsonValue& doc, const std::string& label) {
+    Source& src = NewSource(label, "", "");
+    if (!ReadTop(doc, src, kSceneFormat, true)) return;
+    if (const JsonValue* name = doc.Find("name")) {
+        std::string stem = fs::path(std::string(WithoutSuffix(label, kSceneSuffix))).filename().string();
+        if (!name->IsString()) Fault(src, nullptr, -1, "name", "expected a text");
+        else if (label.ends_with(kSceneSuffix) && name->String() != stem)
+            Fault(src, nullptr, -1, "name",
+                  "\"" + std::string(name->String()) + "\" does not match the file name \"" + stem + "\"");
+    }
+    ReadObjects(*doc.Find("objects"), src, false);
+}
+
+SceneObject* Builder::BuildPrefab(const JsonValue& doc, const std::string& label) {
+    Source& src = NewSource(label, "", "");
+    return ReadPrefabDocument(doc, src, std::string(WithoutSuffix(label, kPrefabSuffix)));
+}
+
+SceneObject* Builder::BuildPrefabByPath(const std::string& prefab) {
+    std::string stem, why;
+    if (!PrefabStem(prefab, stem, why)) {
+        faults.push_back(why);
+        return nullptr;
+    }
+    Source& src = NewSource(stem + std::string(kPrefabSuffix), "", "");
+    auto doc = LoadDocument((fs::path(contentDir) / src.label).string(), why);
+    if (!doc) {
+        Fault(src, nullptr, -1, "", why);
+        return nullptr;
+    }
+    documents.push_back(doc);
+    return ReadPrefabDocument(doc->Root(), src, stem);
+}
+
+SceneObject* Builder::ReadPrefabDocument(const JsonValue& doc, Source& src, const std::string& stem) {
+    if (!ReadTop(doc, src, kPrefabFormat, false)) return nullptr;
+    const JsonValue& objects = *doc.Find("objects");
+    if (objects.Size() == 0) {
+        Fault(src, nullptr, -1, "objects", "a prefab needs at least one object, its root");
+        return nullptr;
+    }
+    prefabStack.push_back(stem);
+    SceneObject* root = ReadObjects(objects, src, true);
+    prefabStack.pop_back();
+    if (root && root->Name().empty()) root->SetName(fs::path(stem).filename().string());
+    return root;
+}
+
+SceneObject* Builder::ReadObjects(const JsonValue& list, Source& src, bool prefab) {
+    std::vector<PendingParent> parents;
+    parents.reserve(list.Size());
+    src.ids.reserve(src.ids.size() + list.Size());
+    SceneObject* first = nullptr;
+    int index = 0;
+    for (const JsonValue& obj : list.Items()) {
+        if (!obj.IsObject()) Fault(src, nullptr, index, "", "expected a JSON object");
+        else if (SceneObject* object = ReadObject(obj, index, src, parents); index == 0) first = object;
+        ++index;
+    }
+    SetParents(parents, src, prefab ? first : nullptr);
+    return first;
+}
+
+SceneObject* Builder::ReadObject(const JsonValue& obj, int index, Source& src, std::vector<PendingParent>& parents) {
+    std::string_view id;
+    const JsonValue* prefab = nullptr;
+    const JsonValue* name = nullptr;
+    const JsonValue* parent = nullptr;
+    const JsonValue* components = nullptr;
+    for (const JsonMember& m : obj.Members()) {
+        if (m.key == "id") {
+            if (!m.value.IsString() || m.value.String().empty())
+                Fault(src, &obj, index, "id", "expected a non-empty text");
+            else if (m.value.String().find('/') != std::string_view::npos)
+                Fault(src, &obj, index, "id", "\"/\" cannot be part of an id: it separates prefab instances");
+            else id = m.value.String();
+        } else if (m.key == "prefab") prefab = &m.value;
+        else if (m.key == "name") name = &m.value;
+        else if (m.key == "parent") parent = &m.value;
+        else if (m.key == "components") components = &m.value;
+        else if (!IsObjectKey(m.key)) Fault(src, &obj, index, m.key, "unknown object key");
+    }
+
+    SceneObject* object = nullptr;
+    if (prefab) {
+        object = PlacePrefab(*prefab, id, src, obj, index);
+    } else {
+        std::string_view given = name && name->IsString() ? name->String() : id;
+        object = world.CreateStagedObject(staging, std::string(given));
+    }
+    if (!id.empty()) {
+        object->SetFileId(src.idPrefix.empty() ? std::string(id) : src.idPrefix + std::string(id));
+        if (!src.ids.emplace(id, object).second)
+            Fault(src, &obj, index, "id", "duplicate id \"" + std::string(id) + "\"");
+    }
+    ApplyKeys(obj, index, src, *object, prefab != nullptr);
+
+    std::string_view parentId;
+    if (parent) {
+        if (parent->IsString() && !parent->String().empty()) parentId = parent->String();
+        else Fault(src, &obj, index, "parent", "expected an object id");
+    }
+    parents.push_back({object, &obj, index, parentId});
+    if (components) ReadComponents(*components, *object, prefab != nullptr, src, obj, index);
+    return object;
+}
+
+SceneObject* Builder::PlacePrefab(const JsonValue& value, std::string_view id, Source& outer, const JsonValue& obj,
+                                  int index) {
+    auto placeholder = [&] { return world.CreateStagedObject(staging, std::string(id)); };
+    if (!value.IsString()) {
+        Fault(outer, &obj, index, "prefab", "expected a prefab path like \"prefabs/Name\"");
+        return placeholder();
+    }
+    std::string stem, why;
+    if (!PrefabStem(value.String(), stem, why)) {
+        Fault(outer, &obj, index, "prefab", why);
+        return placeholder();
+    }
+    if (std::find(prefabStack.begin(), prefabStack.end(), stem) != prefabStack.end()) {
+        std::string path;
+        for (const std::string& s : prefabStack) path += s + " → ";
+        Fault(outer, &obj, index, "prefab", "prefab \"" + stem + "\" includes itself (" + path + stem + ")");
+        return placeholder();
+    }
+    std::string rel = stem + std::string(kPrefabSuffix);
+    std::string path = (fs::path(contentDir) / rel).string();
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) {
+        Fault(outer, &obj, index, "prefab", "no prefab file \"" + rel + "\"");
+        return placeholder();
+    }
+    std::string ids(id);
+    std::string where = id.empty() ? "#" + std::to_string(index) : "\"" + ids + "\"";
+    std::string chain = "instance " + where + " of " + outer.label + (outer.chain.empty() ? "" : ", " + outer.chain);
+    Source& inner = NewSource(rel, std::move(chain), id.empty() ? outer.idPrefix : outer.idPrefix + ids + "/");
+    auto doc = LoadDocument(path, why);
+    if (!doc) {
+        Fault(inner, nullptr, -1, "", why);
+        return placeholder();
+    }
+    documents.push_back(doc);
+    SceneObject* root = ReadPrefabDocument(doc->Root(), inner, stem);
+    if (!root) return placeholder();
+    if (!id.empty())
+        for (const auto& [local, object] : inner.ids) outer.ids.emplace(ids + "/" + local, object);
+    return root;
+}
+
+void Builder::ApplyKeys(const JsonValue& obj, int index, Source& src, SceneObject& object, bool instance) {
+    std::string why;
+    for (const JsonMember& m : obj.Members()) {
+        const std::string_view key = m.key;
+        const JsonValue& v = m.value;
+        if (key == "name" || key == "tag") {
+            if (!v.IsString()) Fault(src, &obj, index, key, "expected a text");
+            else if (key == "tag") object.SetTag(std::string(v.String()));
+            else if (instance) object.SetName(std::string(v.String()));
+        } else if (key == "layer") {
+            if (!v.IsInteger() || v.Integer() < 0 || v.Integer() > 31)
+                Fault(src, &obj, index, key, "expected a whole number from 0 to 31");
+            else object.SetLayer(static_cast<int>(v.Integer()));
+        } else if (key == "active") {
+            if (!v.IsBool()) Fault(src, &obj, index, key, "expected true or false");
+            else object.SetActive(v.Bool());
+        } else if (key == "position" || key == "rotation" || key == "scale") {
+            glm::vec3 value;
+            if (!ReadVec3(v, value, why)) {
+                Fault(src, &obj, index, key, why);
+                continue;
+            }
+            Transform& t = object.GetTransform();
+            if (key == "position") t.SetLocalPosition(value);
+            else if (key == "rotation") t.SetLocalEulerAngles(value);
+            else t.SetLocalScale(value);
+        }
+    }
+}
+
+void Builder::ReadComponents(const JsonValue& list, SceneObject& object, bool overRoot, Source& src,
+                             const JsonValue& obj, int index) {
+    if (!list.IsArray()) {
+        Fault(src, &obj, index, "components", "expected an array of components");
+        return;
+    }
+    // Over a prefab root, each entry takes the first component of its type not yet taken.
+    std::vector<Component*> claimed;
+    size_t k = 0;
+    for (const JsonValue& entry : list.Items())
+        ReadComponent(entry, k++, object, overRoot ? &claimed : nullptr, src, obj, index);
+}
+
+void Builder::ReadComponent(const JsonValue& entry, size_t k, SceneObject& object, std::vector<Component*>* claimed,
+                            Source& src, const JsonValue& obj, int index) {
+    std::string item = "component " + std::to_string(k) + " ";
+    if (!entry.IsObject()) return Fault(src, &obj, index, "components", item + "is not a JSON object");
+    const JsonValue* typeValue = entry.Find("type");
+    if (!typeValue || !typeValue->IsString())
+        return Fault(src, &obj, index, "components", item + "needs \"type\", a registered class name");
+    const std::string_view typeName = typeValue->String();
+    const TypeInfo* type = lastType && lastType->name == typeName ? lastType : TypeRegistry::Find(typeName);
+    if (!type) return Fault(src, &obj, index, "type", "unknown component type \"" + std::string(typeName) + "\"");
+    lastType = type;
+    if (type->isObjectType || type == TypeRegistry::Of<Transform>())
+        return Fault(src, &obj, index, "type",
+                     "\"" + type->name + "\" is not added as a component: use the object's own keys");
+
+    Component* component = nullptr;
+    if (claimed) {
+        for (const auto& c : object.Components())
+            if (c->Type() == type && std::find(claimed->begin(), claimed->end(), c.get()) == claimed->end()) {
+                component = c.get();
+                break;
+            }
+    }
+    if (!component) {
+        if (!type->create) return Fault(src, &obj, index, "type", "\"" + type->name + "\" cannot be created: it is abstract");
+        component = TypeRegistry::AddTo(object, *type);
+    }
+    if (claimed) claimed->push_back(component);
+
+    for (const JsonMember& m : entry.Members()) {
+        if (m.key == "type") continue;
+        if (m.key == "enabled") {
+            if (m.value.IsBool()) component->SetEnabled(m.value.Bool());
+            else Fault(src, &obj, index, type->name + ".enabled", "expected true or false");
+            continue;
+        }
+        const FieldInfo* field = type->FindField(m.key);
+        if (!field) Fault(src, &obj, index, type->name + "." + std::string(m.key), "unknown field of " + type->name);
+        else if (field->readOnly) Fault(src, &obj, index, type->name + "." + std::string(m.key), "is read-only");
+        else fields.push_back({component, type, field, &m.value, &src, &obj, index});
+    }
+}
+
+void Builder::SetParents(const std::vector<PendingParent>& parents, Source& src, SceneObject* prefabRoot) {
+    for (const PendingParent& p : parents) {
+        Transform& child = p.child->GetTransform();
+        if (p.parentId.empty()) {
+            if (prefabRoot && p.child != prefabRoot) child.SetParent(&prefabRoot->GetTransform(), false);
+            continue;
+        }
+        if (p.child == prefabRoot) {
+            Fault(src, p.object, p.index, "parent", "the first object of a prefab is its root and has no parent");
+            continue;
+        }
+        auto it = src.ids.find(p.parentId);
+        if (it == src.ids.end()) {
+            Fault(src, p.object, p.index, "parent", "no object \"" + std::string(p.parentId) + "\" in this file");
+            continue;
+        }
+        Transform& parent = it->second->GetTransform();
+        if (parent.IsChildOf(&child)) {
+            Fault(src, p.object, p.index, "parent", "parent cycle: " + CyclePath(src, p.child, it->second));
+            continue;
+        }
+        child.SetParent(&parent, false);
+    }
+}
+
+std::string Builder::CyclePath(const Source& src, SceneObject* child, SceneObject* parent) const {
+    auto name = [&](const SceneObject* o) {
+        std::string_view id = o->FileId();
+        if (id.starts_with(src.idPrefix)) id.remove_prefix(src.idPrefix.size());
+        return "\"" + std::string(id.empty() ? std::string_view(o->Name()) : id) + "\"";
+    };
+    std::string path = name(child);
+    for (const SceneObject* at = parent; at && at != child; at = at->Parent()) path += " → " + name(at);
+    return path + " → " + name(child);
+}
+
+bool Builder::Finish() {
+    std::string why;
+    for (const PendingField& f : fields) {
+        why.clear();
+        const Json value = f.value->ToJson();
+        if (!f.field->set(static_cast<void*>(f.component), value, f.source->ctx, why))
+            Fault(*f.source, f.object, f.index, f.type->name + "." + f.field->name, why);
+    }
+    fields.clear();
+    return faults.empty();
+}
+
+// Reads `text` as one file into `staging`; the faults found (none on success).
+std::vector<std::string> BuildInto(std::string text, const std::string& label, const std::string& contentDir,
+                                   World& world, Scene& staging, FileKind kind) {
+    JsonDocument doc;
+    std::string why;
+    if (!ParseJson(std::move(text), doc, why)) return {label + ": " + why};
+    Builder builder(world, staging, contentDir);
+    if (kind == FileKind::Scene) builder.BuildScene(doc.Root(), label);
+    else builder.BuildPrefab(doc.Root(), label);
+    builder.Finish();
+    return std::move(builder.faults);
+}
+
+FileKind KindOf(const std::string& label) {
+    return label.ends_with(kPrefabSuffix) ? FileKind::Prefab : FileKind::Scene;
+}
+
+bool BuildText(std::string text, const std::string& label, const std::string& contentDir, World& world,
+               Scene& staging, std::string& error) {
+    std::vector<std::string> faults = BuildInto(std::move(text), label, contentDir, world, staging, FileKind::Scene);
+    if (faults.empty()) return true;
+    world.ClearStaging(staging);
+    error = faults.front();
     return false;
 }
-SceneObject* SceneFile::Instantiate(const std::string& prefab, const std::string&, World&, SceneObject*,
-                                    std::string& error) {
-    error = prefab + ": prefabs are not readable yet";
-    return nullptr;
+} // namespace
+
+std::string SceneFile::Label(const std::string& path, const std::string& contentDir) {
+    if (contentDir.empty()) return path;
+    std::string base = contentDir;
+    while (base.size() > 1 && (base.back() == '/' || base.back() == '\\')) base.pop_back();
+    fs::path rel = fs::path(path).lexically_normal().lexically_relative(fs::path(base).lexically_normal());
+    if (rel.empty() || *rel.begin() == "..") return path;
+    return rel.generic_string();
 }
-std::vector<std::string> SceneFile::Check(const std::string& path, const std::string&) {
-    return {path + ": scene files are not readable yet"};
+
+bool SceneFile::Build(const std::string& path, const std::string& contentDir, World& world, Scene& staging,
+                      std::string& error) {
+    std::string label = Label(path, contentDir);
+    std::string text;
+    if (!ReadWholeFile(path, text)) {
+        error = label + ": cannot be read";
+        return false;
+    }
+    return BuildText(std::move(text), label, contentDir, world, staging, error);
 }
+
+bool SceneFile::BuildFromText(const std::string& text, const std::string& label, const std::string& contentDir,
+                              World& world, Scene& staging, std::string& error) {
+    return BuildText(text, label, contentDir, world, staging, error);
+}
+
+SceneObject* SceneFile::Instantiate(const std::string& prefab, const std::string& contentDir, World& world,
+                                    SceneObject* parent, std::string& error) {
+    std::unique_ptr<Scene> staging = world.NewStagingScene(prefab);
+    Builder builder(world, *staging, contentDir);
+    SceneObject* root = builder.BuildPrefabByPath(prefab);
+    if (!builder.Finish() || !root) {
+        error = builder.faults.empty() ? prefab + ": no root object" : builder.faults.front();
+        world.ClearStaging(*staging);
+        return nullptr;
+    }
+    world.AdoptStaged(*staging, nullptr, parent);
+    return root;
+}
+
+std::vector<std::string> SceneFile::Check(const std::string& path, const std::string& contentDir) {
+    std::string label = Label(path, contentDir);
+    std::string text;
+    if (!ReadWholeFile(path, text)) return {label + ": cannot be read"};
+    return CheckText(std::move(text), label, contentDir);
+}
+
+std::vector<std::string> SceneFile::CheckText(std::string text, const std::string& label,
+                                              const std::string& contentDir) {
+    // The checker runs outside any game; components still need a World to be made in.
+    std::unique_ptr<World> scratch;
+    if (!World::CurrentOrNull()) scratch = std::make_unique<World>();
+    World& world = World::Current();
+    std::unique_ptr<Scene> staging = world.NewStagingScene(label);
+    std::vector<std::string> faults = BuildInto(std::move(text), label, contentDir, world, *staging, KindOf(label));
+    world.ClearStaging(*staging);
+    return faults;
+}
+
 } // namespace locura

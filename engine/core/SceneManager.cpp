@@ -26,6 +26,12 @@ std::string ScenePath(const std::string& name) {
     return (std::filesystem::path(S().contentDir) / "scenes" / (name + kSceneSuffix)).string();
 }
 
+// The reason (which file, object and field) goes on its own line, so the contract line stays exact.
+void LogLoadFailure(const std::string& name, const std::string& error) {
+    if (!error.empty()) Log::Error(error);
+    Log::Error("Scene load failed: " + name);
+}
+
 bool IsPlainName(std::string_view name) {
     // A scene name is a file stem: nothing that could climb out of the scenes folder.
     if (name.empty()) return false;
@@ -52,7 +58,7 @@ private:
             std::string error;
             load.staging = SceneManager::BuildStaging(world, load.name, error);
             if (!load.staging) {
-                Log::Error("Scene load failed: " + load.name + (error.empty() ? "" : " (" + error + ")"));
+                LogLoadFailure(load.name, error);
                 load.failed = true;
                 load.done = true;
                 load.progress = 0;
@@ -125,7 +131,7 @@ bool SceneManager::LoadSceneNow(const std::string& name, LoadMode mode) {
     std::string error;
     auto staging = BuildStaging(world, name, error);
     if (!staging) {
-        Log::Error("Scene load failed: " + name + (error.empty() ? "" : " (" + error + ")"));
+        LogLoadFailure(name, error);
         return false;
     }
     Commit(world, std::move(staging), mode);

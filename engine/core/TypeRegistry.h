@@ -36,6 +36,8 @@ struct OpInfo {
     int arity = 0;  // 0 or 1
     /// Calls the operation; `arg` is null for arity 0. The result is null for void operations.
     std::function<bool(void* target, const Json* arg, ReadContext& ctx, std::string& err, Json& result)> call;
+    /// Converts an argument without calling (arity 1 only): event lists check theirs at load.
+    std::function<bool(const Json& arg, ReadContext& ctx, std::string& err)> readArg;
 };
 
 struct TypeInfo {
@@ -123,6 +125,12 @@ bool ReadArg(const Json* arg, Arg<A>& value, ReadContext& ctx, std::string& err)
     if (!arg) return err = "needs an argument", false;
     return Codec<Arg<A>>::Read(*arg, value, ctx, err);
 }
+
+template <class A>
+bool CheckArg(const Json& arg, ReadContext& ctx, std::string& err) {
+    Arg<A> value{};
+    return Codec<Arg<A>>::Read(arg, value, ctx, err);
+}
 } // namespace detail
 
 template <class T>
@@ -202,6 +210,7 @@ public:
             if (!detail::ReadArg<A>(arg, value, ctx, err)) return false;
             return detail::Finish<R>([&] { return fn(value); }, result);
         };
+        op.readArg = &detail::CheckArg<A>;
         info.classOps.push_back(std::move(op));
         return *this;
     }
@@ -229,6 +238,7 @@ private:
             T* self = TargetAs<T>(target);
             return detail::Finish<R>([&] { return (self->*fn)(value); }, result);
         };
+        op.readArg = &detail::CheckArg<A>;
         info.ops.push_back(std::move(op));
         return *this;
     }

@@ -1,0 +1,395 @@
+#include "engine/core/JsonDocument.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+
+namespace locura {
+namespace {
+constexpr int kMaxDepth = 256;
+constexpr size_t kMinBlock = 4096;
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+/// Bytes of the well-formed UTF-8 sequence at `s`, or 0.
+size_t Utf8Length(const unsigned char* s, const unsigned char* end) {
+    unsigned c = s[0];
+    if (c < 0x80) return 1;
+    size_t n = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 ? 2 : 0;
+    if (n == 0 || c > 0xF4 || static_cast<size_t>(end - s) < n) return 0;
+    uint32_t cp = c & (0x7F >> n);
+    for (size_t i = 1; i < n; ++i) {
+        if ((s[i] & 0xC0) != 0x80) return 0;
+        cp = (cp << 6) | (s[i] & 0x3F);
+    }
+    if (n == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) return 0;
+    if (n == 4 && (cp < 0x10000 || cp > 0x10FFFF)) return 0;
+    return n;
+}
+
+void AppendUtf8(std::string& out, uint32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+std::string Describe(char c) {
+    if (c > 0x20 && c < 0x7F) return std::string("'") + c + "'";
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "byte 0x%02X", static_cast<unsigned char>(c));
+    return buf;
+}
+} // namespace
+
+/// Recursive descent over the text; arrays and objects gather their children on shared stacks
+/// and move them into the document's blocks once complete, so each lands in one piece.
+class JsonParser {
+public:
+    explicit JsonParser(JsonDocument& doc)
+        : doc(doc), p(doc.text.data()), begin(p), end(p + doc.text.size()) {}
+
+    bool Run(std::string& error) {
+        if (end - p >= 3 && std::memcmp(p, "\xEF\xBB\xBF", 3) == 0) p += 3;
+        bool ok = Value(doc.root, 0);
+        if (ok) {
+            SkipSpace();
+            if (p != end) ok = Fail(p, "unexpected " + Describe(*p) + " after the end of the document");
+        }
+        if (!ok) error = why;
+        return ok;
+    }
+
+private:
+    void SkipSpace() {
+        while (p < end && (*p == ' ' || *p == '\n' || *p == '\r' || *p == '\t')) ++p;
+    }
+
+    bool Fail(const char* at, const std::string& reason) {
+        long line = 1 + std::count(begin, at, '\n');
+        const char* lineStart = at;
+        while (lineStart > begin && lineStart[-1] != '\n') --lineStart;
+        why = "at line " + std::to_string(line) + ", column " + std::to_string(at - lineStart + 1) + ": " + reason;
+        return false;
+    }
+
+    bool Value(JsonValue& out, int depth) {
+        SkipSpace();
+        if (p == end) return Fail(p, "unexpected end of the document");
+        switch (*p) {
+        case '{': return Object(out, depth + 1);
+        case '[': return Array(out, depth + 1);
+        case '"': {
+            std::string_view s;
+            if (!String(s)) return false;
+            out.kind = JsonValue::Kind::String;
+            out.text = s.data();
+            out.size = static_cast<uint32_t>(s.size());
+            return true;
+        }
+        case 't': return Literal("true", out, JsonValue::Kind::Bool, true);
+        case 'f': return Literal("false", out, JsonValue::Kind::Bool, false);
+        case 'n': return Literal("null", out, JsonValue::Kind::Null, false);
+        default:
+            if (*p == '-' || IsDigit(*p)) return Number(out);
+            return Fail(p, "unexpected " + Describe(*p) + "; expected a value");
+        }
+    }
+
+    bool Literal(std::string_view word, JsonValue& out, JsonValue::Kind kind, bool value) {
+        if (static_cast<size_t>(end - p) < word.size() || std::string_view(p, word.size()) != word)
+            return Fail(p, "invalid literal; expected a value");
+        p += word.size();
+        out.kind = kind;
+        out.boolean = value;
+        return true;
+    }
+
+    bool Number(JsonValue& out) {
+        const char* start = p;
+        bool isFloat = false;
+        if (*p == '-') ++p;
+        if (p == end || !IsDigit(*p)) return Fail(start, "invalid number");
+        if (*p == '0') ++p;
+        else
+            while (p < end && IsDigit(*p)) ++p;
+        if (p < end && *p == '.') {
+            isFloat = true;
+            ++p;
+            if (p == end || !IsDigit(*p)) return Fail(start, "invalid number");
+            while (p < end && IsDigit(*p)) ++p;
+        }
+        if (p < end && (*p == 'e' || *p == 'E')) {
+            isFloat = true;
+            ++p;
+            if (p < end && (*p == '+' || *p == '-')) ++p;
+            if (p == end || !IsDigit(*p)) return Fail(start, "invalid number");
+            while (p < end && IsDigit(*p)) ++p;
+        }
+        if (!isFloat) {
+            int64_t v = 0;
+            auto r = std::from_chars(start, p, v);
+            if (r.ec == std::errc() && r.ptr == p) {
+                out.kind = JsonValue::Kind::Integer;
+                out.integer = v;
+                return true;
+            }
+        }
+        double d = 0;
+        auto r = std::from_chars(start, p, d);
+        if (r.ec != std::errc() || r.ptr != p) return Fail(start, "number out of range");
+        out.kind = JsonValue::Kind::Float;
+        out.number = d;
+        return true;
+    }
+
+    bool String(std::string_view& out) {
+        const char* open = p++;
+        const char* start = p;
+        while (p < end) {
+            unsigned char c = static_cast<unsigned char>(*p);
+            if (c == '"') {
+                out = std::string_view(start, static_cast<size_t>(p - start));
+                ++p;
+                return true;
+            }
+            if (c == '\\') return EscapedString(open, start, out);
+            if (!Plain(c)) return false;
+        }
+        return Fail(open, "text without its closing quote");
+    }
+
+    // One character of a text other than a quote or backslash; advances past it.
+    bool Plain(unsigned char c) {
+        if (c < 0x20) return Fail(p, "control character in a text (write it as an escape)");
+        if (c < 0x80) {
+            ++p;
+            return true;
+        }
+        size_t n = Utf8Length(reinterpret_cast<const unsigned char*>(p), reinterpret_cast<const unsigned char*>(end));
+        if (n == 0) return Fail(p, "invalid UTF-8 in a text");
+        p += n;
+        return true;
+    }
+
+    // The rare text with escapes: decoded into the document's blocks.
+    bool EscapedString(const char* open, const char* start, std::string_view& out) {
+        std::string decoded(start, static_cast<size_t>(p - start));
+        while (p < end) {
+            const char* at = p;
+            unsigned char c = static_cast<unsigned char>(*p);
+            if (c == '"') {
+                ++p;
+                char* copy = doc.Allocate(decoded.size());
+                std::memcpy(copy, decoded.data(), decoded.size());
+                out = std::string_view(copy, decoded.size());
+                return true;
+            }
+            if (c != '\\') {
+                if (!Plain(c)) return false;
+                decoded.append(at, static_cast<size_t>(p - at));
+                continue;
+            }
+            if (++p == end) break;
+            char e = *p++;
+            switch (e) {
+            case '"': decoded += '"'; break;
+            case '\\': decoded += '\\'; break;
+            case '/': decoded += '/'; break;
+            case 'b': decoded += '\b'; break;
+            case 'f': decoded += '\f'; break;
+            case 'n': decoded += '\n'; break;
+            case 'r': decoded += '\r'; break;
+            case 't': decoded += '\t'; break;
+            case 'u': {
+                uint32_t cp = 0;
+                if (!Hex4(at, cp)) return false;
+                if (cp >= 0xD800 && cp <= 0xDBFF) {
+                    uint32_t low = 0;
+                    if (end - p < 2 || p[0] != '\\' || p[1] != 'u') return Fail(at, "unpaired surrogate in \\u escape");
+                    p += 2;
+                    if (!Hex4(at, low)) return false;
+                    if (low < 0xDC00 || low > 0xDFFF) return Fail(at, "unpaired surrogate in \\u escape");
+                    cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+                } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
+                    return Fail(at, "unpaired surrogate in \\u escape");
+                }
+                AppendUtf8(decoded, cp);
+                break;
+            }
+            default: return Fail(at, "invalid escape \\" + std::string(1, e));
+            }
+        }
+        return Fail(open, "text without its closing quote");
+    }
+
+    bool Hex4(const char* at, uint32_t& cp) {
+        if (end - p < 4) return Fail(at, "\\u needs four hexadecimal digits");
+        cp = 0;
+        for (int i = 0; i < 4; ++i) {
+            int h = HexValue(p[i]);
+            if (h < 0) return Fail(at, "\\u needs four hexadecimal digits");
+            cp = cp * 16 + static_cast<uint32_t>(h);
+        }
+        p += 4;
+        return true;
+    }
+
+    bool Array(JsonValue& out, int depth) {
+        if (depth > kMaxDepth) return Fail(p, "nested deeper than " + std::to_string(kMaxDepth) + " levels");
+        ++p;
+        const size_t base = items.size();
+        SkipSpace();
+        if (p < end && *p == ']') {
+            ++p;
+        } else {
+            for (;;) {
+                JsonValue v;
+                if (!Value(v, depth)) return false;
+                items.push_back(v);
+                SkipSpace();
+                if (p == end) return Fail(p, "unexpected end of the document; expected ',' or ']'");
+                if (*p == ',') {
+                    ++p;
+                    continue;
+                }
+                if (*p++ == ']') break;
+                return Fail(p - 1, "unexpected " + Describe(p[-1]) + "; expected ',' or ']'");
+            }
+        }
+        const size_t n = items.size() - base;
+        auto* block = reinterpret_cast<JsonValue*>(doc.Allocate(n * sizeof(JsonValue)));
+        std::copy(items.begin() + static_cast<std::ptrdiff_t>(base), items.end(), block);
+        items.resize(base);
+        out.kind = JsonValue::Kind::Array;
+        out.size = static_cast<uint32_t>(n);
+        out.items = block;
+        return true;
+    }
+
+    bool Object(JsonValue& out, int depth) {
+        if (depth > kMaxDepth) return Fail(p, "nested deeper than " + std::to_string(kMaxDepth) + " levels");
+        ++p;
+        const size_t base = members.size();
+        SkipSpace();
+        if (p < end && *p == '}') {
+            ++p;
+        } else {
+            for (;;) {
+                SkipSpace();
+                if (p == end) return Fail(p, "unexpected end of the document; expected a key");
+                if (*p != '"') return Fail(p, "unexpected " + Describe(*p) + "; expected a key in quotes");
+                const char* keyAt = p;
+                JsonMember m;
+                if (!String(m.key)) return false;
+                for (size_t i = base; i < members.size(); ++i)
+                    if (members[i].key == m.key) return Fail(keyAt, "duplicate key \"" + std::string(m.key) + "\"");
+                SkipSpace();
+                if (p == end || *p != ':') return Fail(p, "expected ':' after the key");
+                ++p;
+                if (!Value(m.value, depth)) return false;
+                members.push_back(m);
+                SkipSpace();
+                if (p == end) return Fail(p, "unexpected end of the document; expected ',' or '}'");
+                if (*p == ',') {
+                    ++p;
+                    continue;
+                }
+                if (*p++ == '}') break;
+                return Fail(p - 1, "unexpected " + Describe(p[-1]) + "; expected ',' or '}'");
+            }
+        }
+        const size_t n = members.size() - base;
+        auto* block = reinterpret_cast<JsonMember*>(doc.Allocate(n * sizeof(JsonMember)));
+        std::copy(members.begin() + static_cast<std::ptrdiff_t>(base), members.end(), block);
+        members.resize(base);
+        out.kind = JsonValue::Kind::Object;
+        out.size = static_cast<uint32_t>(n);
+        out.members = block;
+        return true;
+    }
+
+    JsonDocument& doc;
+    const char* p;
+    const char* begin;
+    const char* end;
+    std::vector<JsonValue> items;
+    std::vector<JsonMember> members;
+    std::string why;
+};
+
+JsonDocument::JsonDocument() = default;
+JsonDocument::~JsonDocument() = default;
+
+char* JsonDocument::Allocate(size_t bytes) {
+    bytes = (bytes + 7) & ~size_t(7);
+    if (bytes > left) {
+        // Blocks about the size of the text: a scene's values take roughly as much room again.
+        size_t size = std::max({bytes, kMinBlock, text.size()});
+        blocks.emplace_back(new char[size]);
+        cursor = blocks.back().get();
+        left = size;
+    }
+    char* out = cursor;
+    cursor += bytes;
+    left -= bytes;
+    return out;
+}
+
+bool JsonDocument::Parse(std::string source, std::string& error) {
+    text = std::move(source);
+    blocks.clear();
+    cursor = nullptr;
+    left = 0;
+    root = JsonValue();
+    JsonParser parser(*this);
+    return parser.Run(error);
+}
+
+const JsonValue* JsonValue::Find(std::string_view key) const {
+    for (const JsonMember& m : Members())
+        if (m.key == key) return &m.value;
+    return nullptr;
+}
+
+Json JsonValue::ToJson() const {
+    switch (kind) {
+    case Kind::Null: return nullptr;
+    case Kind::Bool: return boolean;
+    case Kind::Integer: return integer;
+    case Kind::Float: return number;
+    case Kind::String: return std::string(String());
+    case Kind::Array: {
+        Json out = Json::array();
+        out.get_ref<Json::array_t&>().reserve(size);
+        for (const JsonValue& item : Items()) out.push_back(item.ToJson());
+        return out;
+    }
+    case Kind::Object: {
+        Json out = Json::object();
+        for (const JsonMember& m : Members()) out.emplace(std::string(m.key), m.value.ToJson());
+        return out;
+    }
+    }
+    return nullptr;
+}
+
+} // namespace locura

@@ -1,0 +1,97 @@
+// A read-only JSON document parsed in one pass into a few large blocks, for scene and prefab
+// files: a 10,000-object scene loads without one allocation per value. Strings without escapes
+// point into the document's text; members keep the file's order. Values that go on to a field
+// become nlohmann JSON (ToJson) so every field still reads through its Codec.
+#pragma once
+#include "engine/core/Codec.h"
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace locura {
+
+struct JsonMember;
+
+class JsonValue {
+public:
+    enum class Kind : uint8_t { Null, Bool, Integer, Float, String, Array, Object };
+
+    Kind GetKind() const { return kind; }
+    bool IsNull() const { return kind == Kind::Null; }
+    bool IsBool() const { return kind == Kind::Bool; }
+    bool IsInteger() const { return kind == Kind::Integer; }
+    bool IsNumber() const { return kind == Kind::Integer || kind == Kind::Float; }
+    bool IsString() const { return kind == Kind::String; }
+    bool IsArray() const { return kind == Kind::Array; }
+    bool IsObject() const { return kind == Kind::Object; }
+
+    bool Bool() const { return boolean; }
+    int64_t Integer() const { return integer; }
+    double Number() const { return kind == Kind::Integer ? static_cast<double>(integer) : number; }
+    std::string_view String() const { return {text, size}; }
+
+    /// Items of an array (empty for anything else).
+    std::span<const JsonValue> Items() const {
+        return kind == Kind::Array ? std::span<const JsonValue>(items, size) : std::span<const JsonValue>();
+    }
+    /// Members of an object in the file's order (empty for anything else).
+    std::span<const JsonMember> Members() const;
+    size_t Size() const { return kind == Kind::Array || kind == Kind::Object ? size : 0; }
+    /// The member named `key`, or nullptr (also for anything but an object).
+    const JsonValue* Find(std::string_view key) const;
+
+    /// The same value as nlohmann JSON.
+    Json ToJson() const;
+
+private:
+    friend class JsonParser;
+    Kind kind = Kind::Null;
+    uint32_t size = 0;  // items, members or string bytes
+    union {
+        int64_t integer = 0;
+        bool boolean;
+        double number;
+        const char* text;
+        const JsonValue* items;
+        const JsonMember* members;
+    };
+};
+
+struct JsonMember {
+    std::string_view key;
+    JsonValue value;
+};
+
+inline std::span<const JsonMember> JsonValue::Members() const {
+    return kind == Kind::Object ? std::span<const JsonMember>(members, size) : std::span<const JsonMember>();
+}
+
+class JsonDocument {
+public:
+    JsonDocument();
+    ~JsonDocument();
+    JsonDocument(const JsonDocument&) = delete;
+    JsonDocument& operator=(const JsonDocument&) = delete;
+
+    /// Parses `text` (kept by the document). False with `error` reading
+    /// "at line <l>, column <c>: <why>" (both from 1; columns count bytes). Duplicate keys are errors.
+    bool Parse(std::string text, std::string& error);
+    const JsonValue& Root() const { return root; }
+    const std::string& Text() const { return text; }
+
+private:
+    friend class JsonParser;
+    char* Allocate(size_t bytes);
+
+    std::string text;
+    JsonValue root;
+    std::vector<std::unique_ptr<char[]>> blocks;
+    char* cursor = nullptr;
+    size_t left = 0;
+};
+
+} // namespace locura

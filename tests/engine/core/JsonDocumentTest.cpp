@@ -1,0 +1,112 @@
+#include "engine/core/JsonDocument.h"
+
+#include <gtest/gtest.h>
+
+namespace locura::test {
+namespace {
+
+TEST(JsonDocument, ReadsEveryKindAndKeepsMemberOrder) {
+    JsonDocument doc;
+    std::string error;
+    ASSERT_TRUE(doc.Parse("\xEF\xBB\xBF"  // a byte-order mark is skipped
+                          R"({ "z": null, "b": true, "a": false, "i": -42, "big": 12345678901234567890,
+                               "f": 2.5, "e": -1e-2, "s": "plain", "list": [1, [2, []], {}], "o": { "k": "v" } })",
+                          error))
+        << error;
+    const JsonValue& root = doc.Root();
+    ASSERT_TRUE(root.IsObject());
+    std::vector<std::string_view> keys;
+    for (const JsonMember& m : root.Members()) keys.push_back(m.key);
+    EXPECT_EQ(keys, (std::vector<std::string_view>{"z", "b", "a", "i", "big", "f", "e", "s", "list", "o"}));
+
+    EXPECT_TRUE(root.Find("z")->IsNull());
+    EXPECT_TRUE(root.Find("b")->Bool());
+    EXPECT_FALSE(root.Find("a")->Bool());
+    EXPECT_TRUE(root.Find("i")->IsInteger());
+    EXPECT_EQ(root.Find("i")->Integer(), -42);
+    EXPECT_FALSE(root.Find("big")->IsInteger());  // beyond 64 bits: read as a float
+    EXPECT_DOUBLE_EQ(root.Find("big")->Number(), 12345678901234567890.0);
+    EXPECT_FALSE(root.Find("f")->IsInteger());
+    EXPECT_DOUBLE_EQ(root.Find("f")->Number(), 2.5);
+    EXPECT_DOUBLE_EQ(root.Find("e")->Number(), -0.01);
+    EXPECT_EQ(root.Find("s")->String(), "plain");
+    const JsonValue& list = *root.Find("list");
+    ASSERT_EQ(list.Size(), 3u);
+    EXPECT_EQ(list.Items()[1].Items()[0].Integer(), 2);
+    EXPECT_EQ(list.Items()[1].Items()[1].Size(), 0u);
+    EXPECT_TRUE(list.Items()[2].IsObject());
+    EXPECT_EQ(root.Find("o")->Find("k")->String(), "v");
+    EXPECT_EQ(root.Find("missing"), nullptr);
+    EXPECT_EQ(list.Find("k"), nullptr);  // not an object
+}
+
+TEST(JsonDocument, DecodesEscapesAndUnicode) {
+    JsonDocument doc;
+    std::string error;
+    ASSERT_TRUE(doc.Parse(R"(["a\"b\\c\/d\n\t\r\b\f", "\u00f1and\u00FA", "\ud83d\ude00", "Espa\u00f1ol → Русский"])", error))
+        << error;
+    auto items = doc.Root().Items();
+    EXPECT_EQ(items[0].String(), "a\"b\\c/d\n\t\r\b\f");
+    EXPECT_EQ(items[1].String(), "ñandú");
+    EXPECT_EQ(items[2].String(), "\xF0\x9F\x98\x80");
+    EXPECT_EQ(items[3].String(), "Español → Русский");
+}
+
+TEST(JsonDocument, ToJsonMatchesTheStandardReader) {
+    const std::string text =
+        R"({ "objects": [ { "id": "a", "position": [0, 1.5, -2], "on": true, "ref": null, "name": "x\u00e9" } ], "n": 7 })";
+    JsonDocument doc;
+    std::string error;
+    ASSERT_TRUE(doc.Parse(text, error)) << error;
+    Json converted = doc.Root().ToJson();
+    EXPECT_EQ(converted, Json::parse(text));
+    EXPECT_TRUE(converted["n"].is_number_integer());
+    EXPECT_TRUE(converted["objects"][0]["position"][1].is_number_float());
+}
+
+struct BadJson {
+    const char* text;
+    const char* error;
+};
+
+TEST(JsonDocument, FaultsSayLineColumnAndWhy) {
+    const BadJson cases[] = {
+        {"", "at line 1, column 1: unexpected end of the document"},
+        {"{ \"a\": 1,\n  \"b\" 2 }", "at line 2, column 7: expected ':' after the key"},
+        {"[1, 2,]", "at line 1, column 7: unexpected ']'; expected a value"},
+        {"[1 2]", "at line 1, column 4: unexpected '2'; expected ',' or ']'"},
+        {"{ \"a\": 1 \"b\": 2 }", "at line 1, column 10: unexpected '\"'; expected ',' or '}'"},
+        {"{ a: 1 }", "at line 1, column 3: unexpected 'a'; expected a key in quotes"},
+        {"{ \"a\": 1, \"a\": 2 }", "at line 1, column 11: duplicate key \"a\""},
+        {"[\"open", "at line 1, column 2: text without its closing quote"},
+        {"[\"bad \\x\"]", "at line 1, column 7: invalid escape \\x"},
+        {"[\"\\u12G4\"]", "at line 1, column 3: \\u needs four hexadecimal digits"},
+        {"[\"\\udc00\"]", "at line 1, column 3: unpaired surrogate in \\u escape"},
+        {"[\"tab\there\"]", "at line 1, column 6: control character in a text (write it as an escape)"},
+        {"[\"\xC3\x28\"]", "at line 1, column 3: invalid UTF-8 in a text"},
+        {"[01]", "at line 1, column 3: unexpected '1'; expected ',' or ']'"},
+        {"[-]", "at line 1, column 2: invalid number"},
+        {"[1.]", "at line 1, column 2: invalid number"},
+        {"[1e999]", "at line 1, column 2: number out of range"},
+        {"[tru]", "at line 1, column 2: invalid literal; expected a value"},
+        {"{} x", "at line 1, column 4: unexpected 'x' after the end of the document"},
+        {"\n\n   }", "at line 3, column 4: unexpected '}'; expected a value"},
+    };
+    for (const BadJson& c : cases) {
+        JsonDocument doc;
+        std::string error;
+        EXPECT_FALSE(doc.Parse(c.text, error)) << c.text;
+        EXPECT_EQ(error, c.error) << c.text;
+    }
+}
+
+TEST(JsonDocument, DeepNestingIsAFaultNotACrash) {
+    JsonDocument doc;
+    std::string error;
+    EXPECT_TRUE(doc.Parse(std::string(200, '[') + std::string(200, ']'), error)) << error;
+    EXPECT_FALSE(doc.Parse(std::string(100000, '['), error));
+    EXPECT_EQ(error, "at line 1, column 257: nested deeper than 256 levels");
+}
+
+} // namespace
+} // namespace locura::test

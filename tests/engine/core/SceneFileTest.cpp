@@ -1,0 +1,546 @@
+#include "engine/core/SceneFile.h"
+
+#include "engine/core/EventList.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+#include "engine/core/TypeRegistry.h"
+#include "tests/support/TestWorld.h"
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace locura::test {
+namespace {
+namespace fs = std::filesystem;
+
+enum class SfMood { Calm = 0, Scared = 1, Mad = 5 };
+
+// Small registered components for the files below to build.
+struct SfProbe : Component {
+    bool isNeedKey = false;
+    int count = 0;
+    float speed = 1;
+    std::string label;
+    SfMood mood = SfMood::Calm;
+    glm::vec3 offset{0};
+    std::vector<int> codes;
+    Ref<SceneObject> other;
+    Ref<SfProbe> peer;
+    Ref<Component> anything;
+    std::vector<Ref<SceneObject>> targets;
+    AssetRef sound;
+    EventList onUse;
+    bool created = false;
+    std::string said;
+
+    int Hits() const { return 0; }
+    void Say(std::string text) { said += text; }
+    void OnCreate() override { created = true; }
+};
+
+struct SfMarker : Component {
+    int weight = 0;
+};
+
+struct SfAbstract : Component {
+    int depth = 0;
+    virtual void Must() = 0;
+};
+
+struct SfConcrete : SfAbstract {
+    void Must() override {}
+};
+
+} // namespace
+} // namespace locura::test
+
+LOCURA_ENUM(locura::test::SfMood, {{"Calm", 0}, {"Scared", 1}, {"Mad", 5}});
+
+LOCURA_REGISTER_NAMED(locura::test::SfProbe, "SfProbe") {
+    using locura::test::SfProbe;
+    c.Field("isNeedKey", &SfProbe::isNeedKey);
+    c.Field("count", &SfProbe::count);
+    c.Field("speed", &SfProbe::speed);
+    c.Field("label", &SfProbe::label);
+    c.Field("mood", &SfProbe::mood);
+    c.Field("offset", &SfProbe::offset);
+    c.Field("codes", &SfProbe::codes);
+    c.Field("other", &SfProbe::other);
+    c.Field("peer", &SfProbe::peer);
+    c.Field("anything", &SfProbe::anything);
+    c.Field("targets", &SfProbe::targets);
+    c.Field("sound", &SfProbe::sound);
+    c.Field("onUse", &SfProbe::onUse);
+    c.Property("hits", &SfProbe::Hits, nullptr);
+    c.Op("Say", &SfProbe::Say);
+}
+LOCURA_REGISTER_NAMED(locura::test::SfMarker, "SfMarker") { c.Field("weight", &locura::test::SfMarker::weight); }
+LOCURA_REGISTER_NAMED(locura::test::SfAbstract, "SfAbstract") { c.Field("depth", &locura::test::SfAbstract::depth); }
+LOCURA_REGISTER_NAMED(locura::test::SfConcrete, "SfConcrete") { c.Base<locura::test::SfAbstract>(); }
+
+namespace locura::test {
+namespace {
+
+/// A content folder of its own under the system's temporary folder, removed afterwards.
+class TempContent {
+public:
+    TempContent() {
+        static int counter = 0;
+        dir = fs::temp_directory_path() /
+              ("locura-scenefile-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        fs::create_directories(dir);
+    }
+    ~TempContent() {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    void Write(const std::string& rel, const std::string& text) const {
+        fs::create_directories((dir / rel).parent_path());
+        std::ofstream(dir / rel, std::ios::binary) << text;
+    }
+    std::string Dir() const { return dir.string(); }
+    std::string Path(const std::string& rel) const { return (dir / rel).string(); }
+
+private:
+    fs::path dir;
+};
+
+std::string SceneText(const std::string& objects) {
+    return R"({ "format": "locura-scene/1", "name": "T", "objects": [)" + objects + "] }";
+}
+
+const char* kLampPrefab = R"({ "format": "locura-prefab/1", "objects": [
+    { "id": "lamp", "name": "Lamp", "tag": "Light", "position": [0, 1, 0],
+      "components": [ { "type": "SfProbe", "count": 1, "label": "base", "other": { "ref": "bulb" } } ] },
+    { "id": "bulb", "position": [0, 0.5, 0], "components": [ { "type": "SfMarker", "weight": 7 } ] },
+    { "id": "glow", "parent": "bulb" }
+] })";
+
+class SceneFileTest : public TestWorld {
+protected:
+    TempContent content;
+    std::unique_ptr<Scene> staging = world.NewStagingScene("T");
+
+    void SetUp() override {
+        content.Write("prefabs/Lamp.prefab.json", kLampPrefab);
+        content.Write("audio/step.ogg", "not really audio");
+    }
+
+    /// Builds scene text into a fresh staging scene; the first fault, or "" on success.
+    std::string Build(const std::string& text) {
+        staging = world.NewStagingScene("T");
+        std::string error;
+        bool ok = SceneFile::BuildFromText(text, "scenes/T.scene.json", content.Dir(), world, *staging, error);
+        EXPECT_EQ(ok, error.empty());
+        return error;
+    }
+
+    SceneObject* ById(const std::string& id) const {
+        for (SceneObject* o : staging->Objects())
+            if (o->FileId() == id) return o;
+        return nullptr;
+    }
+    template <class T>
+    T* On(const std::string& id) const {
+        SceneObject* o = ById(id);
+        return o ? o->GetComponent<T>() : nullptr;
+    }
+};
+
+void ExpectNear(const glm::vec3& actual, const glm::vec3& expected) {
+    EXPECT_NEAR(actual.x, expected.x, 1e-4f);
+    EXPECT_NEAR(actual.y, expected.y, 1e-4f);
+    EXPECT_NEAR(actual.z, expected.z, 1e-4f);
+}
+
+TEST_F(SceneFileTest, BuildsObjectsKeysFieldsAndHierarchyWithoutGoingLive) {
+    ASSERT_EQ(Build(SceneText(R"(
+        { "id": "lamp", "parent": "room", "position": [1, 2, 3], "rotation": [0, 90, 0], "scale": [2, 2, 2],
+          "components": [ { "type": "SfProbe", "enabled": false, "isNeedKey": true, "count": 4, "speed": 2.5,
+                            "label": "hola", "offset": [1, 0, -1], "codes": [3, 1, 2],
+                            "sound": { "asset": "audio/step.ogg" } } ] },
+        { "id": "room", "name": "Room", "tag": "Zone", "layer": 31, "active": false,
+          "components": [ { "type": "SfConcrete", "depth": 3 } ] },
+        { "id": "chair", "parent": "room" },
+        { "name": "Unnamed" })")),
+              "");
+
+    ASSERT_EQ(staging->ObjectCount(), 4u);
+    SceneObject* room = ById("room");
+    SceneObject* lamp = ById("lamp");
+    ASSERT_TRUE(room && lamp);
+    EXPECT_EQ(room->Name(), "Room");
+    EXPECT_EQ(lamp->Name(), "lamp");  // the id stands in for a missing name
+    EXPECT_EQ(room->Tag(), "Zone");
+    EXPECT_EQ(room->Layer(), 31);
+    EXPECT_FALSE(room->ActiveSelf());
+    EXPECT_TRUE(lamp->ActiveSelf());
+    EXPECT_EQ(lamp->Parent(), room);
+    ASSERT_EQ(room->GetTransform().Children().size(), 2u);
+    EXPECT_EQ(&room->GetTransform().Children()[1]->Object(), ById("chair"));  // file order
+    ExpectNear(lamp->GetTransform().LocalPosition(), {1, 2, 3});
+    ExpectNear(lamp->GetTransform().LocalEulerAngles(), {0, 90, 0});
+    ExpectNear(lamp->GetTransform().LocalScale(), {2, 2, 2});
+    EXPECT_EQ(room->GetComponent<SfConcrete>()->depth, 3);  // a field of the registered base
+
+    auto* probe = lamp->GetComponent<SfProbe>();
+    ASSERT_NE(probe, nullptr);
+    EXPECT_FALSE(probe->Enabled());
+    EXPECT_TRUE(probe->isNeedKey);
+    EXPECT_EQ(probe->count, 4);
+    EXPECT_FLOAT_EQ(probe->speed, 2.5f);
+    EXPECT_EQ(probe->label, "hola");
+    ExpectNear(probe->offset, {1, 0, -1});
+    EXPECT_EQ(probe->codes, (std::vector<int>{3, 1, 2}));
+    EXPECT_EQ(probe->sound.path, "audio/step.ogg");
+    EXPECT_FALSE(probe->created);  // staging: nothing has gone live yet
+
+    SceneObject* unnamed = staging->Objects()[3];
+    EXPECT_EQ(unnamed->Name(), "Unnamed");
+    EXPECT_EQ(unnamed->FileId(), "");
+    EXPECT_TRUE(world.ActiveScene().Objects().empty());
+}
+
+TEST_F(SceneFileTest, EnumsReadByConstantNameOrNumber) {
+    const std::pair<const char*, SfMood> cases[] = {
+        {R"("Mad")", SfMood::Mad}, {"5", SfMood::Mad}, {R"("Scared")", SfMood::Scared}, {"0", SfMood::Calm}};
+    for (const auto& [value, expected] : cases) {
+        ASSERT_EQ(Build(SceneText(std::string(R"({ "id": "a", "components": [ { "type": "SfProbe", "mood": )") +
+                                  value + " } ] }")),
+                  "")
+            << value;
+        EXPECT_EQ(On<SfProbe>("a")->mood, expected) << value;
+    }
+}
+
+TEST_F(SceneFileTest, ReferencesResolveWhateverTheOrderOfObjects) {
+    ASSERT_EQ(Build(SceneText(R"(
+        { "id": "a", "components": [ { "type": "SfProbe",
+            "other": { "ref": "b" }, "peer": { "ref": "b", "component": "SfProbe" },
+            "anything": { "ref": "b", "component": "SfMarker" },
+            "targets": [ { "ref": "a" }, null, { "ref": "b" } ] } ] },
+        { "id": "b", "components": [ { "type": "SfMarker" },
+            { "type": "SfProbe", "peer": { "ref": "b" }, "other": null } ] })")),
+              "");
+    SceneObject* a = ById("a");
+    SceneObject* b = ById("b");
+    auto* pa = On<SfProbe>("a");
+    auto* pb = On<SfProbe>("b");
+    EXPECT_EQ(pa->other.Get(), b);
+    EXPECT_EQ(pa->peer.Get(), pb);
+    EXPECT_EQ(pa->anything.Get(), b->GetComponent<SfMarker>());
+    ASSERT_EQ(pa->targets.size(), 3u);
+    EXPECT_EQ(pa->targets[0].Get(), a);
+    EXPECT_EQ(pa->targets[1].Get(), nullptr);
+    EXPECT_EQ(pa->targets[2].Get(), b);
+    EXPECT_EQ(pb->peer.Get(), pb);  // no "component": the first of the field's own type
+    EXPECT_EQ(pb->other.Get(), nullptr);
+}
+
+TEST_F(SceneFileTest, PrefabInstancesTakeTheSceneKeysOverTheirRoot) {
+    ASSERT_EQ(Build(SceneText(R"(
+        { "id": "l1", "prefab": "prefabs/Lamp" },
+        { "id": "l2", "prefab": "prefabs/Lamp", "name": "Hall lamp", "tag": "Lamp2", "layer": 4, "active": false,
+          "position": [5, 0, 0],
+          "components": [ { "type": "SfProbe", "count": 9, "peer": { "ref": "l1", "component": "SfProbe" } },
+                          { "type": "SfMarker", "weight": 3 } ] },
+        { "id": "user", "components": [ { "type": "SfProbe", "other": { "ref": "l2/bulb" },
+                                          "targets": [ { "ref": "l2/glow" }, { "ref": "l2/lamp" } ] } ] })")),
+              "");
+    ASSERT_EQ(staging->ObjectCount(), 7u);
+    SceneObject* l1 = ById("l1");
+    SceneObject* l2 = ById("l2");
+    ASSERT_TRUE(l1 && l2);
+
+    // Untouched instance: the prefab's own values, its ids local to each instance.
+    EXPECT_EQ(l1->Name(), "Lamp");
+    EXPECT_EQ(l1->Tag(), "Light");
+    ExpectNear(l1->GetTransform().LocalPosition(), {0, 1, 0});
+    EXPECT_EQ(l1->GetComponent<SfProbe>()->other.Get(), ById("l1/bulb"));
+    EXPECT_EQ(ById("l1/bulb")->Parent(), l1);  // no parent given in a prefab: below its root
+    EXPECT_EQ(ById("l1/glow")->Parent(), ById("l1/bulb"));
+    EXPECT_EQ(ById("l1/bulb")->GetComponent<SfMarker>()->weight, 7);
+
+    EXPECT_EQ(l2->Name(), "Hall lamp");
+    EXPECT_EQ(l2->Tag(), "Lamp2");
+    EXPECT_EQ(l2->Layer(), 4);
+    EXPECT_FALSE(l2->ActiveSelf());
+    ExpectNear(l2->GetTransform().LocalPosition(), {5, 0, 0});
+    // An existing component takes the listed fields over its own; a new type is added.
+    ASSERT_EQ(l2->GetComponents<SfProbe>().size(), 1u);
+    auto* probe2 = l2->GetComponent<SfProbe>();
+    EXPECT_EQ(probe2->count, 9);
+    EXPECT_EQ(probe2->label, "base");
+    EXPECT_EQ(probe2->other.Get(), ById("l2/bulb"));
+    EXPECT_EQ(probe2->peer.Get(), l1->GetComponent<SfProbe>());
+    ASSERT_NE(l2->GetComponent<SfMarker>(), nullptr);
+    EXPECT_EQ(l2->GetComponent<SfMarker>()->weight, 3);
+    EXPECT_EQ(l1->GetComponent<SfMarker>(), nullptr);
+
+    auto* user = On<SfProbe>("user");
+    EXPECT_EQ(user->other.Get(), ById("l2/bulb"));
+    ASSERT_EQ(user->targets.size(), 2u);
+    EXPECT_EQ(user->targets[0].Get(), ById("l2/glow"));
+    EXPECT_EQ(user->targets[1].Get(), l2);  // "<instance>/<root id>" is the root itself
+}
+
+TEST_F(SceneFileTest, NestedPrefabsQualifyIdsAtEveryLevel) {
+    content.Write("prefabs/Room.prefab.json", R"({ "format": "locura-prefab/1", "objects": [
+        { "id": "room", "components": [ { "type": "SfProbe", "other": { "ref": "lampA/glow" } } ] },
+        { "id": "lampA", "prefab": "prefabs/Lamp", "position": [1, 0, 0] } ] })");
+    ASSERT_EQ(Build(SceneText(R"(
+        { "id": "r", "prefab": "prefabs/Room" },
+        { "id": "user", "components": [ { "type": "SfProbe", "other": { "ref": "r/lampA/bulb" } } ] })")),
+              "");
+    SceneObject* lampA = ById("r/lampA");
+    ASSERT_NE(lampA, nullptr);
+    EXPECT_EQ(lampA->Parent(), ById("r"));
+    ExpectNear(lampA->GetTransform().LocalPosition(), {1, 0, 0});
+    EXPECT_EQ(ById("r/lampA/glow")->Parent(), ById("r/lampA/bulb"));
+    EXPECT_EQ(On<SfProbe>("r")->other.Get(), ById("r/lampA/glow"));
+    EXPECT_EQ(On<SfProbe>("user")->other.Get(), ById("r/lampA/bulb"));
+}
+
+TEST_F(SceneFileTest, InstantiateMakesALiveInstanceBelowItsParent) {
+    SceneObject* holder = Make("holder");
+    holder->GetTransform().SetPosition({10, 0, 0});
+    std::string error;
+    SceneObject* lamp = SceneFile::Instantiate("prefabs/Lamp", content.Dir(), world, holder, error);
+    ASSERT_NE(lamp, nullptr) << error;
+    EXPECT_EQ(lamp->Parent(), holder);
+    ExpectNear(lamp->GetTransform().Position(), {10, 1, 0});  // the prefab's placement, local to the parent
+    EXPECT_EQ(lamp->GetScene(), &world.ActiveScene());
+    EXPECT_TRUE(lamp->GetComponent<SfProbe>()->created);
+    EXPECT_EQ(lamp->GetComponent<SfProbe>()->other.Get()->Parent(), lamp);
+    EXPECT_EQ(world.ActiveScene().ObjectCount(), 4u);
+
+    SceneObject* second = SceneFile::Instantiate("prefabs/Lamp", content.Dir(), world, nullptr, error);
+    ASSERT_NE(second, nullptr) << error;
+    EXPECT_EQ(second->Parent(), nullptr);
+    EXPECT_NE(second->GetComponent<SfProbe>()->other.Get(), lamp->GetComponent<SfProbe>()->other.Get());
+}
+
+TEST_F(SceneFileTest, InstantiateSeesAPrefabFileThatChanged) {
+    std::string error;
+    ASSERT_NE(SceneFile::Instantiate("prefabs/Lamp", content.Dir(), world, nullptr, error), nullptr) << error;
+    content.Write("prefabs/Lamp.prefab.json", R"({ "format": "locura-prefab/1", "objects": [
+        { "id": "lamp", "name": "Lamp v2" } ] })");
+    SceneObject* lamp = SceneFile::Instantiate("prefabs/Lamp", content.Dir(), world, nullptr, error);
+    ASSERT_NE(lamp, nullptr) << error;
+    EXPECT_EQ(lamp->Name(), "Lamp v2");
+}
+
+TEST_F(SceneFileTest, InstantiateOfABadPrefabLeavesNothing) {
+    content.Write("prefabs/Bad.prefab.json", R"({ "format": "locura-prefab/1", "objects": [
+        { "id": "root", "components": [ { "type": "SfProbe" } ] },
+        { "id": "child", "components": [ { "type": "SfProbe", "other": { "ref": "ghost" } } ] } ] })");
+    const std::pair<const char*, const char*> cases[] = {
+        {"prefabs/Bad",
+         R"(prefabs/Bad.prefab.json: object "child": field "SfProbe.other": dangling reference to "ghost")"},
+        {"prefabs/Missing", "prefabs/Missing.prefab.json: cannot be read"},
+        {"../outside", R"("../outside" is not a prefab path inside the content folder)"},
+    };
+    for (const auto& [prefab, expected] : cases) {
+        std::string error;
+        EXPECT_EQ(SceneFile::Instantiate(prefab, content.Dir(), world, nullptr, error), nullptr) << prefab;
+        EXPECT_EQ(error, expected);
+    }
+    EXPECT_EQ(world.ActiveScene().ObjectCount(), 0u);
+}
+
+// ---------------------------------------------------------------- faults
+
+struct FaultCase {
+    const char* kind;
+    std::string text;  // a whole scene file
+    std::string fault;  // the first fault, exactly
+};
+
+std::ostream& operator<<(std::ostream& os, const FaultCase& c) { return os << c.kind; }
+
+std::string Door(const std::string& component) {
+    return SceneText(R"({ "id": "door1", "components": [ )" + component + " ] }");
+}
+
+const std::string kFile = "scenes/T.scene.json: ";
+const std::string kDoor = kFile + "object \"door1\": ";
+
+class SceneFileFaults : public SceneFileTest, public ::testing::WithParamInterface<FaultCase> {
+protected:
+    void SetUp() override {
+        SceneFileTest::SetUp();
+        content.Write("prefabs/Loop.prefab.json", R"({ "format": "locura-prefab/1", "objects": [
+            { "id": "top" }, { "id": "again", "prefab": "prefabs/Loop" } ] })");
+        content.Write("prefabs/PingA.prefab.json", R"({ "format": "locura-prefab/1", "objects": [
+            { "id": "a", "prefab": "prefabs/PingB" } ] })");
+        content.Write("prefabs/PingB.prefab.json", R"({ "format": "locura-prefab/1", "objects": [
+            { "id": "b", "prefab": "prefabs/PingA" } ] })");
+        content.Write("prefabs/Broken.prefab.json", R"({ "format": "locura-prefab/1", "objects": [
+            { "id": "root", "components": [ { "type": "SfMarker", "wieght": 2 } ] } ] })");
+        content.Write("prefabs/Garbled.prefab.json", "{ \"format\": \"locura-prefab/1\",\n  \"objects\": [ } ");
+    }
+};
+
+TEST_P(SceneFileFaults, FileDoesNotLoadAndTheFaultNamesFileObjectAndField) {
+    const FaultCase& c = GetParam();
+    EXPECT_EQ(Build(c.text), c.fault);
+    EXPECT_EQ(staging->ObjectCount(), 0u);  // nothing of the file stays
+    EXPECT_EQ(world.ActiveScene().ObjectCount(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SceneFileFaults,
+    ::testing::Values(
+        FaultCase{"UnknownType", Door(R"({ "type": "Puertass" })"),
+                  kDoor + R"(field "type": unknown component type "Puertass")"},
+        FaultCase{"UnknownField", Door(R"({ "type": "SfProbe", "isNeedKy": true })"),
+                  kDoor + R"(field "SfProbe.isNeedKy": unknown field of SfProbe)"},
+        FaultCase{"WrongKindBool", Door(R"({ "type": "SfProbe", "isNeedKey": 1 })"),
+                  kDoor + R"(field "SfProbe.isNeedKey": expected true or false)"},
+        FaultCase{"WrongKindWhole", Door(R"({ "type": "SfProbe", "count": 1.5 })"),
+                  kDoor + R"(field "SfProbe.count": expected a whole number)"},
+        FaultCase{"WrongKindVector", Door(R"({ "type": "SfProbe", "offset": [1, 2] })"),
+                  kDoor + R"(field "SfProbe.offset": expected an array of 3 numbers)"},
+        FaultCase{"WrongKindListItem", Door(R"({ "type": "SfProbe", "codes": [1, "2"] })"),
+                  kDoor + R"(field "SfProbe.codes": item 1: expected a whole number)"},
+        FaultCase{"WrongKindEnabled", Door(R"({ "type": "SfProbe", "enabled": "yes" })"),
+                  kDoor + R"(field "SfProbe.enabled": expected true or false)"},
+        FaultCase{"UnknownEnumConstant", Door(R"({ "type": "SfProbe", "mood": "Happy" })"),
+                  kDoor + R"(field "SfProbe.mood": unknown constant "Happy")"},
+        FaultCase{"ReadOnlyField", Door(R"({ "type": "SfProbe", "hits": 3 })"),
+                  kDoor + R"(field "SfProbe.hits": is read-only)"},
+        FaultCase{"AbstractType", Door(R"({ "type": "SfAbstract" })"),
+                  kDoor + R"(field "type": "SfAbstract" cannot be created: it is abstract)"},
+        FaultCase{"TransformAsComponent", Door(R"({ "type": "Transform" })"),
+                  kDoor + R"(field "type": "Transform" is not added as a component: use the object's own keys)"},
+        FaultCase{"ComponentWithoutType", Door(R"({ "count": 1 })"),
+                  kDoor + R"(field "components": component 0 needs "type", a registered class name)"},
+        FaultCase{"DanglingReference", Door(R"({ "type": "SfProbe", "other": { "ref": "ghost" } })"),
+                  kDoor + R"(field "SfProbe.other": dangling reference to "ghost")"},
+        FaultCase{"ReferenceToAMissingComponent",
+                  Door(R"({ "type": "SfProbe", "peer": { "ref": "door1", "component": "SfMarker" } })"),
+                  kDoor + R"(field "SfProbe.peer": object "door1" has no component "SfMarker" that fits this field)"},
+        FaultCase{"MissingAsset", Door(R"({ "type": "SfProbe", "sound": { "asset": "audio/none.ogg" } })"),
+                  kDoor + R"(field "SfProbe.sound": asset "audio/none.ogg" not found)"},
+        FaultCase{"EventListUnknownOperation",
+                  Door(R"({ "type": "SfProbe", "onUse": [ { "target": { "ref": "door1" }, "call": "Fly" } ] })"),
+                  kDoor + R"(field "SfProbe.onUse": call 0: unknown operation "Fly" of SceneObject)"},
+        FaultCase{"EventListArgumentNotTaken",
+                  Door(R"({ "type": "SfProbe", "onUse": [ { "target": { "ref": "door1" }, "call": "Activate", "arg": true } ] })"),
+                  kDoor + R"(field "SfProbe.onUse": call 0: operation "Activate" takes no argument)"},
+        FaultCase{"EventListArgumentMissing",
+                  Door(R"({ "type": "SfProbe", "onUse": [ { "target": { "ref": "door1" }, "call": "SetActive" } ] })"),
+                  kDoor + R"(field "SfProbe.onUse": call 0: operation "SetActive" needs an argument)"},
+        FaultCase{"EventListArgumentOfWrongKind",
+                  Door(R"({ "type": "SfProbe", "onUse": [
+                      { "target": { "ref": "door1" }, "call": "Deactivate" },
+                      { "target": { "ref": "door1", "component": "SfProbe" }, "call": "Say", "arg": 3 } ] })"),
+                  kDoor + R"(field "SfProbe.onUse": call 1: argument of "Say": expected a text)"},
+        FaultCase{"EventListTargetWithoutThatComponent",
+                  Door(R"({ "type": "SfProbe", "onUse": [ { "target": { "ref": "door1", "component": "SfMarker" }, "call": "Say", "arg": "x" } ] })"),
+                  kDoor + R"(field "SfProbe.onUse": call 0: object "door1" has no component "SfMarker")"},
+        FaultCase{"DuplicateId", SceneText(R"({ "id": "door1" }, { "id": "door1", "tag": "Second" })"),
+                  kDoor + R"(field "id": duplicate id "door1")"},
+        FaultCase{"IdWithSlash", SceneText(R"({ "id": "a/b" })"),
+                  kFile + R"(object "a/b": field "id": "/" cannot be part of an id: it separates prefab instances)"},
+        FaultCase{"UnknownObjectKey", SceneText(R"({ "id": "door1", "colour": [1, 0, 0] })"),
+                  kDoor + R"(field "colour": unknown object key)"},
+        FaultCase{"LayerAbove31", SceneText(R"({ "id": "door1", "layer": 32 })"),
+                  kDoor + R"(field "layer": expected a whole number from 0 to 31)"},
+        FaultCase{"LayerBelow0", SceneText(R"({ "id": "door1", "layer": -1 })"),
+                  kDoor + R"(field "layer": expected a whole number from 0 to 31)"},
+        FaultCase{"LayerAsText", SceneText(R"({ "id": "door1", "layer": "3" })"),
+                  kDoor + R"(field "layer": expected a whole number from 0 to 31)"},
+        FaultCase{"ActiveNotBool", SceneText(R"({ "id": "door1", "active": 0 })"),
+                  kDoor + R"(field "active": expected true or false)"},
+        FaultCase{"PositionShort", SceneText(R"({ "id": "door1", "position": [0, 1] })"),
+                  kDoor + R"(field "position": expected an array of 3 numbers)"},
+        FaultCase{"MissingParent", SceneText(R"({ "id": "door1", "parent": "nowhere" })"),
+                  kDoor + R"(field "parent": no object "nowhere" in this file)"},
+        FaultCase{"ParentCycle", SceneText(R"({ "id": "a", "parent": "b" }, { "id": "b", "parent": "a" })"),
+                  kFile + R"(object "b": field "parent": parent cycle: "b" → "a" → "b")"},
+        FaultCase{"OwnParent", SceneText(R"({ "id": "a", "parent": "a" })"),
+                  kFile + R"(object "a": field "parent": parent cycle: "a" → "a")"},
+        FaultCase{"ObjectNotAnObject", SceneText(R"({ "id": "a" }, 3)"), kFile + "object #1: expected a JSON object"},
+        FaultCase{"BadFormat", R"({ "format": "locura-scene/2", "objects": [] })",
+                  kFile + R"(field "format": expected "locura-scene/1", found "locura-scene/2")"},
+        FaultCase{"PrefabFormatInAScene", R"({ "format": "locura-prefab/1", "objects": [] })",
+                  kFile + R"(field "format": expected "locura-scene/1", found "locura-prefab/1")"},
+        FaultCase{"UnknownTopKey", R"({ "format": "locura-scene/1", "objets": [] })",
+                  kFile + R"(field "objets": unknown key)"},
+        FaultCase{"NameOtherThanTheFile", R"({ "format": "locura-scene/1", "name": "Other", "objects": [] })",
+                  kFile + R"(field "name": "Other" does not match the file name "T")"},
+        FaultCase{"InvalidJson", "{ \"format\": \"locura-scene/1\",\n  \"objects\": [ } ",
+                  kFile + "invalid JSON at line 2, column 16: unexpected '}'; expected a value"},
+        FaultCase{"MissingPrefab", SceneText(R"({ "id": "door1", "prefab": "prefabs/Nope" })"),
+                  kDoor + R"(field "prefab": no prefab file "prefabs/Nope.prefab.json")"},
+        FaultCase{"PrefabIncludesItself", SceneText(R"({ "id": "l", "prefab": "prefabs/Loop" })"),
+                  R"(prefabs/Loop.prefab.json: object "again": field "prefab": prefab "prefabs/Loop" includes )"
+                  R"(itself (prefabs/Loop → prefabs/Loop) (in instance "l" of scenes/T.scene.json))"},
+        FaultCase{"PrefabsIncludeEachOther", SceneText(R"({ "prefab": "prefabs/PingA" })"),
+                  R"(prefabs/PingB.prefab.json: object "b": field "prefab": prefab "prefabs/PingA" includes itself )"
+                  R"((prefabs/PingA → prefabs/PingB → prefabs/PingA) (in instance "a" of prefabs/PingA.prefab.json, )"
+                  R"(instance #0 of scenes/T.scene.json))"},
+        FaultCase{"FaultInsideAPrefab", SceneText(R"({ "id": "b", "prefab": "prefabs/Broken" })"),
+                  R"(prefabs/Broken.prefab.json: object "root": field "SfMarker.wieght": unknown field of SfMarker )"
+                  R"((in instance "b" of scenes/T.scene.json))"},
+        FaultCase{"InvalidJsonInAPrefab", SceneText(R"({ "id": "g", "prefab": "prefabs/Garbled" })"),
+                  "prefabs/Garbled.prefab.json: invalid JSON at line 2, column 16: unexpected '}'; expected a value "
+                  R"((in instance "g" of scenes/T.scene.json))"},
+        FaultCase{"PrefabOverrideOfUnknownField",
+                  SceneText(R"({ "id": "l", "prefab": "prefabs/Lamp", "components": [ { "type": "SfProbe", "cuont": 2 } ] })"),
+                  kFile + R"(object "l": field "SfProbe.cuont": unknown field of SfProbe)"}),
+    [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.kind); });
+
+// ---------------------------------------------------------------- checking
+
+TEST_F(SceneFileTest, CheckReportsEveryFaultOfAFileInOrder) {
+    content.Write("scenes/Many.scene.json", R"({ "format": "locura-scene/1", "name": "Many", "objects": [
+        { "id": "a", "layer": 40, "components": [ { "type": "Nope" }, { "type": "SfProbe", "count": "x" } ] },
+        { "id": "b", "parent": "ghost", "components": [ { "type": "SfProbe", "other": { "ref": "a" } } ] },
+        { "id": "a" } ] })");
+    std::vector<std::string> faults = SceneFile::Check(content.Path("scenes/Many.scene.json"), content.Dir());
+    const std::string file = "scenes/Many.scene.json: ";
+    EXPECT_EQ(faults, (std::vector<std::string>{
+                          file + R"(object "a": field "layer": expected a whole number from 0 to 31)",
+                          file + R"(object "a": field "type": unknown component type "Nope")",
+                          file + R"(object "a": field "id": duplicate id "a")",
+                          file + R"(object "b": field "parent": no object "ghost" in this file)",
+                          file + R"(object "a": field "SfProbe.count": expected a whole number)",
+                      }));
+    EXPECT_EQ(world.ActiveScene().ObjectCount(), 0u);
+}
+
+TEST_F(SceneFileTest, CheckReadsPrefabFilesAsPrefabs) {
+    content.Write("prefabs/Odd.prefab.json", R"({ "format": "locura-prefab/1", "objects": [
+        { "id": "root", "parent": "child" }, { "id": "child", "components": [ { "type": "SfMarker", "weight": true } ] } ] })");
+    EXPECT_TRUE(SceneFile::Check(content.Path("prefabs/Lamp.prefab.json"), content.Dir()).empty());
+    const std::string file = "prefabs/Odd.prefab.json: ";
+    EXPECT_EQ(SceneFile::Check(content.Path("prefabs/Odd.prefab.json"), content.Dir()),
+              (std::vector<std::string>{
+                  file + R"(object "root": field "parent": the first object of a prefab is its root and has no parent)",
+                  file + R"(object "child": field "SfMarker.weight": expected a whole number)"}));
+    EXPECT_EQ(SceneFile::CheckText(R"({ "format": "locura-prefab/1", "objects": [] })", "prefabs/E.prefab.json", ""),
+              (std::vector<std::string>{R"(prefabs/E.prefab.json: field "objects": a prefab needs at least one object, its root)"}));
+    EXPECT_EQ(SceneFile::Check(content.Path("scenes/None.scene.json"), content.Dir()),
+              (std::vector<std::string>{"scenes/None.scene.json: cannot be read"}));
+}
+
+TEST(SceneFileLabel, IsThePathInsideTheContentFolder) {
+    EXPECT_EQ(SceneFile::Label("/c/scenes/A.scene.json", "/c"), "scenes/A.scene.json");
+    EXPECT_EQ(SceneFile::Label("/c/scenes/A.scene.json", "/c/"), "scenes/A.scene.json");
+    EXPECT_EQ(SceneFile::Label("/other/A.scene.json", "/c"), "/other/A.scene.json");
+    EXPECT_EQ(SceneFile::Label("A.scene.json", ""), "A.scene.json");
+}
+
+TEST(SceneFileCheck, WorksWithoutAWorld) {
+    ASSERT_EQ(World::CurrentOrNull(), nullptr);
+    EXPECT_EQ(SceneFile::CheckText(R"({ "format": "locura-scene/1", "objects": [ { "id": "a", "components": [ { "type": "SfMarker", "weight": 2 } ] } ] })",
+                                   "scenes/A.scene.json", ""),
+              std::vector<std::string>{});
+    EXPECT_EQ(World::CurrentOrNull(), nullptr);
+}
+
+} // namespace
+} // namespace locura::test
