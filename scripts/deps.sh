@@ -7,6 +7,7 @@ packages=(
   nlohmann-json3-dev libglm-dev libstb-dev
   libbullet-dev libsdl2-dev libopenal-dev libsndfile1-dev libtheora-dev libogg-dev
   fonts-dejavu-core xvfb xauth
+  libgles-dev libegl-dev libgl1-mesa-dri
 )
 missing=()
 for p in "${packages[@]}"; do

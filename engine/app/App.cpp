@@ -2,6 +2,7 @@
 
 #include "engine/app/CommandLine.h"
 #include "engine/app/HeadlessBackend.h"
+#include "engine/app/SdlBackend.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/Random.h"
@@ -11,6 +12,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
+#include "engine/render/RenderSystem.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -51,9 +53,14 @@ bool CheckDataDir(const std::string& dir, std::string& error) {
 }
 
 std::unique_ptr<AppBackend> MakeBackend(const AppOptions& options) {
-    if (!options.headless)
-        Log::Info("No window yet: running headless, with frames paced to the wall clock");
-    return std::make_unique<HeadlessBackend>(options.dt, !options.headless);
+    if (options.headless) return std::make_unique<HeadlessBackend>(options.dt, false);
+    SdlWindowOptions window;
+    window.width = options.screenWidth;
+    window.height = options.screenHeight;
+    std::string error;
+    if (auto sdl = SdlBackend::Open(window, error)) return sdl;
+    Log::Info("No window (" + error + "): running headless, with frames paced to the wall clock");
+    return std::make_unique<HeadlessBackend>(options.dt, true);
 }
 
 bool LimitReached(const AppOptions& options, long long frames) {
@@ -122,6 +129,7 @@ int Run(int argc, char** argv, const AppInfo& info) {
     Screen::SetSize(options.screenWidth, options.screenHeight);
     Log::Info(info.gameName + " " + info.version);
     std::unique_ptr<AppBackend> backend = MakeBackend(options);
+    RenderSystem::Of(world).SetRenderer(backend->GetRenderer());
 
     if (!SceneManager::LoadSceneNow(options.scene)) return kExitFailed;
     long long frames = RunFrames(options, world, *backend, script ? &*script : nullptr);

@@ -4,6 +4,10 @@
 #pragma once
 #include "engine/app/ScriptRunner.h"
 
+namespace locura {
+class Renderer;
+}
+
 namespace locura::app {
 
 class AppBackend {
@@ -15,6 +19,8 @@ public:
     virtual bool PumpEvents(const InputSink& sink) = 0;
     /// After World::Step: shows the frame (and paces, where the backend paces).
     virtual void EndFrame() = 0;
+    /// Where frames are drawn; nullptr without a GL context (the null renderer is used).
+    virtual Renderer* GetRenderer() { return nullptr; }
 };
 
 } // namespace locura::app

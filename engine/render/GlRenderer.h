@@ -1,0 +1,112 @@
+// The OpenGL ES 3.0 renderer (desktop GL 3.3 core runs the same calls). A frame: the spot
+// lamp's shadow map when one casts shadows, the lit scene into an off-screen picture (per-pixel
+// point, spot and directional lights, ambient, fog, vignette), the camera's full-screen
+// effects one after another (the last one, or a plain copy, lands on the screen), then the
+// interface overlay. Every GL object is made from a CPU-side description (Mesh, Texture, the
+// shader texts), so after a lost context ContextLost() and Initialize() bring it all back.
+// Needs its GL context current on the calling thread for every call.
+#pragma once
+#include "engine/render/GlProgram.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SceneView.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_map>
+
+namespace locura {
+
+class GlRenderer final : public Renderer {
+public:
+    static constexpr int kShadowMapSize = 1024;
+
+    struct FrameStats {
+        int drawCalls = 0;
+        int triangles = 0;
+        int fullScreenPasses = 0;
+        int lights = 0;
+        bool shadowMap = false;
+    };
+
+    /// `es`: the context is OpenGL ES (else desktop GL 3.3 core); picks the shaders' version line.
+    explicit GlRenderer(bool es);
+    ~GlRenderer() override;
+
+    /// Compiles the shaders and makes the fixed GL objects. False with the reason.
+    bool Initialize(std::string& error);
+    /// "OpenGL ES 3.2 Mesa ... (llvmpipe ...)".
+    std::string Describe() const;
+    /// The GL objects made here still exist (false after the context was lost or replaced).
+    bool ContextIntact() const;
+    /// The context went away with every GL object: forget them without deleting. Initialize()
+    /// in the new context makes them again; meshes and textures follow on first use.
+    void ContextLost();
+
+    bool HasContext() const override { return initialized; }
+    void BeginFrame(int width, int height) override;
+    void DrawScene(World& world, Camera* camera) override;
+    void DrawOverlay(const std::vector<OverlayQuad>& quads) override;
+    void EndFrame() override;
+    bool Screenshot(const std::string& path, std::string& error) override;
+
+    /// The finished frame's pixels (top row first).
+    bool ReadFrame(Bitmap& out) const;
+    const FrameStats& Stats() const { return stats; }
+    const SceneView& LastView() const { return view; }
+
+private:
+    struct GpuMesh {
+        unsigned int vao = 0, vertexBuffer = 0, indexBuffer = 0;
+        int indexCount = 0;
+        long lastUsed = 0;
+    };
+    struct GpuTexture {
+        unsigned int name = 0;
+        uint64_t version = 0;
+        long lastUsed = 0;
+    };
+    struct RenderTarget {
+        unsigned int framebuffer = 0, color = 0, depth = 0;
+        int width = 0, height = 0;
+    };
+
+    void ReleaseAll(bool contextAlive);
+    void EnsureTargets();
+    void MakeTarget(RenderTarget& target, bool withDepth);
+    void MakeShadowMap();
+    const GpuMesh& MeshFor(const Mesh& mesh);
+    unsigned int TextureFor(const TexturePtr& texture);
+    void Sweep();
+
+    void DrawShadowMap();
+    void DrawOpaqueAndTransparent();
+    void SetFrameUniforms();
+    void DrawItemWith(const DrawItem& item);
+    void RunEffects();
+    bool DrawEffect(const Material& material, unsigned int source, unsigned int targetFramebuffer);
+    GlProgram* EffectProgram(const std::string& name);
+    void WarnOnce(const std::string& key, const std::string& text);
+
+    bool es;
+    bool initialized = false;
+    std::string versionLine;
+    GlProgram sceneProgram, depthProgram, copyProgram, overlayProgram;
+    std::map<std::string, std::unique_ptr<GlProgram>> effectPrograms;
+    std::unordered_map<uint64_t, GpuMesh> meshes;
+    std::unordered_map<uint64_t, GpuTexture> textures;
+    RenderTarget scene, ping, pong;
+    unsigned int shadowFramebuffer = 0, shadowDepth = 0;
+    unsigned int emptyVao = 0, overlayVao = 0, overlayBuffer = 0;
+    std::set<std::string> warned;
+
+    SceneView view;
+    FrameStats stats;
+    int frameWidth = 1, frameHeight = 1;
+    long frameNumber = 0;
+    bool frameFinished = false;
+};
+
+} // namespace locura
