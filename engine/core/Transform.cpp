@@ -88,6 +88,8 @@ bool Transform::IsChildOf(const Transform* ancestor) const {
     return false;
 }
 
+uint64_t Transform::ChangeCount() { return changeCounter; }
+
 uint64_t Transform::Version() const { return parent ? std::max(version, parent->Version()) : version; }
 
 void Transform::SetParent(Transform* newParent, bool keepWorld) {

@@ -51,6 +51,8 @@ public:
     bool IsChildOf(const Transform* ancestor) const;
     /// Grows with every change to this transform or an ancestor; cheap change detection for systems.
     uint64_t Version() const;
+    /// Grows with every change to any transform; systems skip their sync pass while it stands still.
+    static uint64_t ChangeCount();
 
     static glm::quat EulerToQuat(const glm::vec3& degrees);
     static glm::vec3 QuatToEuler(const glm::quat& q);
