@@ -1,0 +1,148 @@
+#include "tests/flows/FlowHarness.h"
+
+#include <algorithm>
+
+namespace locura::flow {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+std::string Joined(const Strings& args) {
+    std::string out;
+    for (const std::string& arg : args) out += (out.empty() ? "" : " ") + arg;
+    return out;
+}
+
+TEST_F(FlowTest, ScriptCallsPrintsAndQuits) {
+    FlowResult r = RunScript("FlowRoom",
+                             "# the door starts closed\n"
+                             "0.10 print door SceneObject active\n"
+                             "0.20 call door SceneObject Activate\n"
+                             "0.20 print Puerta SceneObject active\n"
+                             "0.30 print lamp Transform position\n"
+                             "0.35 call ghost SceneObject Activate   # no such object\n"
+                             "0.40 print player Transform nowhere\n"
+                             "0.50 quit\n"
+                             "0.60 print door SceneObject active\n",
+                             {"--dt", "0.05", "--seconds", "5"});
+    ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
+    EXPECT_EQ(r.err, "");
+    ASSERT_NE(r.First("Scene loaded: FlowRoom"), nullptr) << r.out;
+    EXPECT_EQ(r.Texts("print "),
+              (Strings{"print door SceneObject.active = false", "print Puerta SceneObject.active = true",
+                       "print lamp Transform.position = [1,2.5,3]"}));
+    EXPECT_EQ(r.Count("ERROR", "flow.script:6: call ghost SceneObject Activate: no object with id or name \"ghost\""),
+              1)
+        << r.out;
+    EXPECT_EQ(r.Count("ERROR", "flow.script:7: print player Transform nowhere: unknown field \"nowhere\""), 1) << r.out;
+
+    // A line runs before the first frame whose real time reaches it: the 0.10 s line comes
+    // after frame 1 (0.05 s) and before frame 2 (0.10 s).
+    const FlowLine* first = r.First("print door");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->frame, 1);
+    // quit at 0.50 s: frame 10 never runs, nor any later line.
+    EXPECT_EQ(r.Texts("Run ended"), Strings{"Run ended after 9 frames"}) << r.out;
+}
+
+struct LimitCase {
+    Strings limit;
+    int frames;
+    size_t printed;  // the 0.15 s line is due before frame 3 at 0.05 s a frame
+    friend void PrintTo(const LimitCase& c, std::ostream* os) { *os << Joined(c.limit); }
+};
+
+class FlowLimit : public FlowTest, public ::testing::WithParamInterface<LimitCase> {};
+
+TEST_P(FlowLimit, StopsAfterTheGivenFramesOrSeconds) {
+    FlowResult r = RunScript("FlowRoom", "0.15 print door SceneObject active\n", GetParam().limit);
+    ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
+    EXPECT_EQ(r.Texts("Run ended"), Strings{"Run ended after " + std::to_string(GetParam().frames) + " frames"});
+    EXPECT_EQ(r.Texts("print ").size(), GetParam().printed) << r.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FlowLimit,
+                         ::testing::Values(LimitCase{{"--dt", "0.05", "--frames", "0"}, 0, 0},
+                                           LimitCase{{"--dt", "0.05", "--frames", "2"}, 2, 0},
+                                           LimitCase{{"--dt", "0.05", "--frames", "3"}, 3, 1},
+                                           LimitCase{{"--dt", "0.05", "--seconds", "0.1"}, 2, 0},
+                                           LimitCase{{"--dt", "0.05", "--seconds", "0.15"}, 3, 1},
+                                           LimitCase{{"--dt", "0.03", "--seconds", "0.3"}, 10, 1},
+                                           LimitCase{{"--dt", "0.05", "--seconds", "1"}, 20, 1}));
+
+// In a case's arguments CONTENT stands for the flow content folder and SCRIPT for the case's script.
+struct BadRun {
+    Strings args;
+    std::string script;
+    std::string errorPart;
+    friend void PrintTo(const BadRun& c, std::ostream* os) { *os << Joined(c.args); }
+};
+
+class FlowBadStart : public FlowTest, public ::testing::WithParamInterface<BadRun> {};
+
+TEST_P(FlowBadStart, FailsWithOneLineBeforeAnythingRuns) {
+    Strings args = {"--headless", "--data-dir", dataDir.string()};
+    for (const std::string& arg : GetParam().args) {
+        if (arg == "CONTENT")
+            args.push_back(FlowContent());
+        else if (arg == "SCRIPT")
+            args.push_back(WriteFile("flow.script", GetParam().script));
+        else
+            args.push_back(arg);
+    }
+    FlowResult r = Run(args);
+    EXPECT_EQ(r.exitCode, 2) << r.out;
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find(GetParam().errorPart), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FlowBadStart,
+    ::testing::Values(
+        BadRun{{"--content", "CONTENT", "--scene", "FlowRoom", "--fullscreen"}, "", "unknown flag \"--fullscreen\""},
+        BadRun{
+            {"--content", "CONTENT", "--scene", "Nowhere"}, "", "--scene: \"Nowhere\" is not one of the game's scenes"},
+        BadRun{{"--content", "CONTENT", "--scene", "FlowRoom", "--dt", "0"}, "", "--dt: expected seconds above 0"},
+        BadRun{{"--content", "CONTENT", "--scene", "FlowRoom", "--frames", "3", "--seconds", "1"},
+               "",
+               "--seconds and --frames cannot both be given"},
+        BadRun{{"--content", "CONTENT", "--scene", "FlowRoom", "--script", "SCRIPT"},
+               "0.1 quit\n0.2 jump\n",
+               "flow.script:2: unknown command \"jump\""},
+        BadRun{{"--content", "CONTENT", "--scene", "FlowRoom", "--script", "SCRIPT"},
+               "1 quit\n0.5 quit\n",
+               "flow.script:2: time 0.5 goes back"},
+        BadRun{{"--content", "CONTENT", "--scene", "FlowRoom", "--script", "missing.script"}, "", "cannot read script"},
+        BadRun{{"--scene", "FlowRoom", "--content", "no-such-content"},
+               "",
+               "--content: no such folder \"no-such-content\""}));
+
+TEST_F(FlowTest, QuitFromTheGameEndsTheRunBeforeTheNextFrame) {
+    FlowResult r = RunScript("FlowRoom", "0.2 call-class Application Quit\n0.3 print door SceneObject active\n",
+                             {"--dt", "0.05", "--seconds", "5"});
+    ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
+    EXPECT_EQ(r.Count("INFO", "Quit requested"), 1) << r.out;
+    EXPECT_EQ(r.Texts("Run ended"), Strings{"Run ended after 3 frames"}) << r.out;
+    EXPECT_TRUE(r.Texts("print ").empty()) << r.out;
+}
+
+TEST_F(FlowTest, BadSceneFileEndsTheRunAfterTheFailureLine) {
+    FlowResult r = RunScript("Broken", "0 quit\n");
+    EXPECT_EQ(r.exitCode, 1) << r.out;
+    ASSERT_FALSE(r.lines.empty()) << r.out;
+    EXPECT_EQ(r.lines.back().level, "ERROR");
+    EXPECT_TRUE(r.lines.back().text.starts_with("Scene load failed: Broken")) << r.out;
+    EXPECT_NE(r.lines.back().text.find("NoSuchComponentType"), std::string::npos) << r.out;
+    EXPECT_TRUE(r.Texts("Run ended").empty()) << r.out;
+}
+
+TEST_F(FlowTest, HelpListsTheFlags) {
+    FlowResult r = Run({"--help"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_NE(r.out.find("--script FILE"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("--frames N"), std::string::npos) << r.out;
+}
+
+} // namespace
+} // namespace locura::flow

@@ -1,0 +1,55 @@
+// Flow-test harness: runs the built locura binary as a player would start it, with a
+// temporary data folder and script, and reads back its exit status, standard error and
+// log lines.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace locura::flow {
+
+/// One log line as the binary printed it: "[f=<frame> t=<clock> rt=<real time>] <LEVEL> <text>".
+struct FlowLine {
+    long frame = 0;
+    double clock = 0;
+    double realTime = 0;
+    std::string level;
+    std::string text;
+};
+
+struct FlowResult {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+    std::vector<FlowLine> lines;  // the log lines of `out`
+
+    /// The first line whose text starts with `prefix`, or nullptr.
+    const FlowLine* First(std::string_view prefix) const;
+    int Count(std::string_view level, std::string_view textPart) const;
+    /// Texts of the lines whose text starts with `prefix`, in order.
+    std::vector<std::string> Texts(std::string_view prefix) const;
+};
+
+class FlowTest : public ::testing::Test {
+protected:
+    std::filesystem::path tempDir;
+    std::filesystem::path dataDir;
+
+    void SetUp() override;
+    void TearDown() override;
+
+    /// Runs the binary with exactly `args`.
+    FlowResult Run(const std::vector<std::string>& args) const;
+    /// Runs headless on the flow content with the temporary data folder, `scene` first and
+    /// `script` (text) as the script, plus `extra` flags.
+    FlowResult RunScript(const std::string& scene, const std::string& script,
+                         const std::vector<std::string>& extra = {}) const;
+    /// Writes `text` into the temporary folder; returns its path.
+    std::string WriteFile(const std::string& name, const std::string& text) const;
+    /// The small content folder of the flow tests.
+    static std::string FlowContent();
+};
+
+} // namespace locura::flow
