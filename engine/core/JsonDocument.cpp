@@ -52,6 +52,19 @@ void AppendUtf8(std::string& out, uint32_t cp) {
     }
 }
 
+// Bytes a text cannot simply run over: the closing quote, escapes, control characters and the
+// start of a multi-byte sequence (checked as UTF-8).
+struct SpecialBytes {
+    bool table[256] = {};
+    constexpr SpecialBytes() {
+        for (int c = 0; c < 0x20; ++c) table[c] = true;
+        for (int c = 0x80; c < 0x100; ++c) table[c] = true;
+        table[static_cast<int>('"')] = true;
+        table[static_cast<int>('\\')] = true;
+    }
+};
+constexpr SpecialBytes kSpecial;
+
 std::string Describe(char c) {
     if (c > 0x20 && c < 0x7F) return std::string("'") + c + "'";
     char buf[16];
@@ -165,6 +178,8 @@ private:
         const char* open = p++;
         const char* start = p;
         while (p < end) {
+            while (p < end && !kSpecial.table[static_cast<unsigned char>(*p)]) ++p;
+            if (p == end) break;
             unsigned char c = static_cast<unsigned char>(*p);
             if (c == '"') {
                 out = std::string_view(start, static_cast<size_t>(p - start));

@@ -412,16 +412,17 @@ void Builder::ReadComponents(const JsonValue& list, SceneObject& object, bool ov
 
 void Builder::ReadComponent(const JsonValue& entry, size_t k, SceneObject& object, std::vector<Component*>* claimed,
                             Source& src, const JsonValue& obj, int index) {
-    std::string item = "component " + std::to_string(k) + " ";
-    if (!entry.IsObject()) return Fault(src, &obj, index, "components", item + "is not a JSON object");
+    auto item = [k] { return "component " + std::to_string(k) + " "; };
+    if (!entry.IsObject()) return Fault(src, &obj, index, "components", item() + "is not a JSON object");
     const JsonValue* typeValue = entry.Find("type");
     if (!typeValue || !typeValue->IsString())
-        return Fault(src, &obj, index, "components", item + "needs \"type\", a registered class name");
+        return Fault(src, &obj, index, "components", item() + "needs \"type\", a registered class name");
     const std::string_view typeName = typeValue->String();
     const TypeInfo* type = lastType && lastType->name == typeName ? lastType : TypeRegistry::Find(typeName);
     if (!type) return Fault(src, &obj, index, "type", "unknown component type \"" + std::string(typeName) + "\"");
     lastType = type;
-    if (type->isObjectType || type == TypeRegistry::Of<Transform>())
+    static const TypeInfo* const transformType = TypeRegistry::Of<Transform>();
+    if (type->isObjectType || type == transformType)
         return Fault(src, &obj, index, "type",
                      "\"" + type->name + "\" is not added as a component: use the object's own keys");
 

@@ -10,7 +10,9 @@
 // Ids are local to their file. Objects inside a prefab instance are reached from the file that
 // places it as "<instance id>/<id in the prefab>" (nested: "a/b/c"), which is also their FileId.
 // Objects of a prefab other than the first (its root) hang below the root unless they name a
-// parent. Prefab files are parsed once and kept while their text stays the same.
+// parent. Fields are set once every object exists, in the file's order, a prefab's own values
+// before those the placing file gives. Prefab files are parsed once and kept while their text
+// stays the same.
 #pragma once
 #include "engine/core/Codec.h"
 
