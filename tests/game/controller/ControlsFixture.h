@@ -1,6 +1,6 @@
-// Shared by the on-screen control tests: a world with one canvas at a scale of 1 on a
-// 1920x1080 screen (reference 1920x1080, following its height), helpers that place interface
-// elements by their bottom-left corner, and touch and key feeders that step one frame each.
+// Shared by the player control tests: a world with one canvas at a scale of 1 on a 1920x1080
+// screen (reference 1920x1080, following its height), helpers that place interface elements
+// by their bottom-left corner, a joystick, and touch and key feeders that step one frame each.
 #pragma once
 #include "engine/core/Screen.h"
 #include "engine/core/SceneObject.h"
@@ -8,6 +8,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "game/controller/Joystick.h"
 #include "tests/support/TestWorld.h"
 
 #include <string>
@@ -42,6 +43,31 @@ protected:
     /// A rectangle with an image, placed by its bottom-left corner.
     Image* MakeImage(const std::string& name, glm::vec2 min, glm::vec2 size, SceneObject* parent = nullptr) {
         return MakeRect(name, min, size, glm::vec2(0), parent)->Object().AddComponent<Image>();
+    }
+
+    struct JoystickParts {
+        Joystick* stick = nullptr;
+        RectTransform* area = nullptr;
+        RectTransform* ring = nullptr;
+        RectTransform* knob = nullptr;
+    };
+    static constexpr glm::vec2 kRingHome{250, 250};
+    /// A joystick whose touch area covers the bottom-left quarter of the screen, [0, 960] x
+    /// [0, 540] pixels, with its ring (300 wide: a radius of 150) at kRingHome. Not started yet.
+    JoystickParts MakeJoystick(JoystickMode mode) {
+        JoystickParts parts;
+        parts.area = MakeRect("TouchArea", {0, 540}, {960, 540}, {0, 1});
+        parts.area->Object().AddComponent<Image>();
+        parts.ring = MakeRect("Ring", kRingHome, {300, 300}, {0.5f, 0.5f}, &parts.area->Object());
+        parts.ring->Object().AddComponent<Image>();
+        parts.knob = MakeRect("Knob", {0, 0}, {100, 100}, {0.5f, 0.5f}, &parts.ring->Object());
+        parts.knob->Object().AddComponent<Image>();
+        parts.stick = parts.area->Object().AddComponent<Joystick>();
+        parts.stick->m_JoystickMode = mode;
+        parts.stick->m_HandleBaseRectTransform = parts.ring;
+        parts.stick->m_HandleRectTransform = parts.knob;
+        parts.stick->m_JoystickTouchArea = parts.area;
+        return parts;
     }
 
     static void Queue(InputEvent::Kind kind, int finger, glm::vec2 at) {

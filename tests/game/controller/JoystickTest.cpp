@@ -10,11 +10,9 @@ namespace {
 
 using Kind = InputEvent::Kind;
 
-// The touch area covers the bottom-left quarter of the screen, [0, 960] x [0, 540] pixels;
-// the ring (300 wide, so a radius of 150) sits at (250, 250) inside it.
 class JoystickRig : public ControlsFixture {
 protected:
-    static constexpr glm::vec2 kHome{250, 250};
+    static constexpr glm::vec2 kHome = kRingHome;
 
     Joystick* stick = nullptr;
     RectTransform* area = nullptr;
@@ -22,17 +20,11 @@ protected:
     RectTransform* knob = nullptr;
 
     void Build(JoystickMode mode) {
-        area = MakeRect("TouchArea", {0, 540}, {960, 540}, {0, 1});
-        area->Object().AddComponent<Image>();
-        ring = MakeRect("Ring", kHome, {300, 300}, {0.5f, 0.5f}, &area->Object());
-        ring->Object().AddComponent<Image>();
-        knob = MakeRect("Knob", {0, 0}, {100, 100}, {0.5f, 0.5f}, &ring->Object());
-        knob->Object().AddComponent<Image>();
-        stick = area->Object().AddComponent<Joystick>();
-        stick->m_JoystickMode = mode;
-        stick->m_HandleBaseRectTransform = ring;
-        stick->m_HandleRectTransform = knob;
-        stick->m_JoystickTouchArea = area;
+        JoystickParts parts = MakeJoystick(mode);
+        stick = parts.stick;
+        area = parts.area;
+        ring = parts.ring;
+        knob = parts.knob;
         StepFrames(1);
     }
     glm::vec2 Axes() const { return {stick->Horizontal(), stick->Vertical()}; }

@@ -1,0 +1,28 @@
+// Widens the player camera's field of view while the sprint input is held (and crouch is
+// not), and narrows it back otherwise, at m_Ammount / m_Delay degrees per second of physics
+// steps. Reads the input flags only, not stamina.
+// Scene data: m_Ammount, m_Delay.
+#pragma once
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/core/TypeRegistry.h"
+
+namespace locura {
+class Camera;
+}
+class MovementController;
+
+class FovKick final : public locura::Component {
+public:
+    float m_Ammount = 10;
+    float m_Delay = 1;
+    float m_OriginalFov = 0;
+    float m_CurrentFov = 0;
+
+    void OnStart() override;
+    void OnPhysicsStep() override;
+
+private:
+    locura::Ref<locura::Camera> m_Camera;
+    locura::Ref<MovementController> m_Controller;
+};
