@@ -245,7 +245,10 @@ CollisionFlags CharacterCapsule::Move(const glm::vec3& displacement) {
     if (result.climbedSteep) result = mover.Run(free, displacement, 0);
 
     Transform& transform = GetTransform();
-    const glm::vec3 moved = result.position - start;
+    glm::vec3 moved = result.position - start;
+    // Pressing against a wall leaves rounding dust; a still capsule must read exactly still.
+    if (glm::length(Horizontal(moved)) < kMinMove) moved.x = moved.z = 0;
+    if (std::fabs(moved.y) < kMinMove) moved.y = 0;
     transform.SetPosition(transform.Position() + moved);
     const float dt = Time::DeltaTime();
     velocity = dt > 0 ? moved / dt : glm::vec3(0);

@@ -17,10 +17,10 @@ namespace locura {
 namespace {
 
 constexpr float kMaxRayDistance = 1e5f;
-constexpr int kColliderTag = 1;
+constexpr int kColliderTag = 1;  // user index of a collider's Bullet object
+constexpr int kBodyTag = 2;      // ... and of a rigid body's
 // Faces that only touch (a volume resting on the floor) do not overlap.
 constexpr float kTouchTolerance = 1e-4f;
-constexpr int kBodyTag = 2;
 
 // Bullet's pair cache holds rigid-body contacts only; trigger overlaps are found by the
 // system itself, for the colliders that moved.
@@ -425,15 +425,23 @@ void PhysicsSystem::BeginStepBodies(float dt) {
 }
 
 void PhysicsSystem::WriteBackBodies() {
+    // Parents first: a body below another (a ragdoll's bones) is placed after the body it hangs from.
+    writeOrder.clear();
     for (BodyRecord* record : bodies) {
-        Rigidbody& body = *record->body;
-        if (body.isKinematic || !record->rigid->isActive()) continue;
+        if (record->body->isKinematic || !record->rigid->isActive()) continue;
+        int depth = 0;
+        for (const Transform* t = record->body->GetTransform().Parent(); t; t = t->Parent()) ++depth;
+        writeOrder.emplace_back(depth, record);
+    }
+    std::stable_sort(writeOrder.begin(), writeOrder.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [depth, record] : writeOrder) {
         const btTransform& pose = record->rigid->getWorldTransform();
-        Transform& transform = body.GetTransform();
+        Transform& transform = record->body->GetTransform();
         transform.SetPosition(ToGlm(pose.getOrigin()));
         transform.SetRotation(ToGlm(pose.getRotation()));
-        record->syncedVersion = transform.Version();
     }
+    for (const auto& [depth, record] : writeOrder) record->syncedVersion = record->body->GetTransform().Version();
 }
 
 // ---------------------------------------------------------------- sync and step

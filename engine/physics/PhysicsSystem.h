@@ -9,6 +9,7 @@
 #include <glm/glm.hpp>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class btDefaultCollisionConfiguration;
@@ -160,6 +161,7 @@ private:
     std::vector<std::unique_ptr<BodyRecord>> bodySlots;
     std::vector<uint32_t> freeBodySlots;
     std::vector<BodyRecord*> bodies;  // in the world
+    std::vector<std::pair<int, BodyRecord*>> writeOrder;
 
     std::vector<SlotRef> dirty;  // colliders moved or added since the last trigger pass
     std::vector<PairKey> previousPairs, currentPairs;

@@ -9,6 +9,8 @@ using CharacterCapsuleMove = PhysicsFixture;
 constexpr float kSkin = 0.08f;  // the capsule's default skin width
 constexpr float kGravity = 10;
 
+glm::vec3 Horizontal(const glm::vec3& v) { return {v.x, 0, v.z}; }
+
 TEST_F(CharacterCapsuleMove, StandsOnFlatGroundGroundedAndStill) {
     Floor();
     CharacterCapsule* c = Character({0, 0.5f, 0});
@@ -57,6 +59,16 @@ TEST_F(CharacterCapsuleMove, SlidesAlongAWallWithoutPassingIt) {
     EXPECT_NEAR(p.x, 3.0f, 0.1f) << "kept its speed along the wall";
     EXPECT_TRUE(HasFlag(walker->lastFlags, CollisionFlags::Sides));
     EXPECT_TRUE(c->IsGrounded());
+}
+
+TEST_F(CharacterCapsuleMove, PressedHeadOnAgainstAWallItReadsExactlyStill) {
+    Floor();
+    Box("wall", {0, 1, 2.5f}, {40, 2, 1});
+    CharacterCapsule* c = Character({0, 0, 0});
+    Walk(*c, {0, 0, 1.5f}, kGravity);
+    StepSeconds(2);
+    EXPECT_EQ(Horizontal(c->Velocity()), glm::vec3(0));
+    EXPECT_TRUE(HasFlag(c->Flags(), CollisionFlags::Sides));
 }
 
 TEST_F(CharacterCapsuleMove, NeverPassesThinWallsOrCornersAtAnySpeed) {

@@ -89,6 +89,22 @@ TEST_F(RigidbodyStep, ItsCollidersFollowItForRaysAndTriggers) {
     EXPECT_EQ(journal[1], "crate enter zone");
 }
 
+TEST_F(RigidbodyStep, NestedBodiesEachKeepTheirOwnPose) {
+    // A ragdoll's bones: bodies below bodies. Each falls on its own, whatever order they were made in.
+    SceneObject* arm = Place("arm", {0, 10, 0});
+    SceneObject* hand = Place("hand", {3, 10, 0});
+    hand->SetParent(arm);
+    Rigidbody* handBody = Crate(hand, false);
+    Rigidbody* armBody = Crate(arm);
+    handBody->SetVelocity({1, 0, 0});
+    StepPhysics(50);
+    EXPECT_NEAR(arm->GetTransform().Position().y, 10 - 9.81f * 0.0004f * 50 * 51 / 2, 0.01f);
+    EXPECT_NEAR(arm->GetTransform().Position().x, 0, 1e-4);
+    EXPECT_NEAR(hand->GetTransform().Position().y, 10, 1e-3) << "no gravity of its own, and not dragged along";
+    EXPECT_NEAR(hand->GetTransform().Position().x, 4, 1e-3);
+    EXPECT_NEAR(armBody->Velocity().y, -9.81f, 0.01f);
+}
+
 TEST_F(RigidbodyStep, WithoutItsBodyAColliderIsStaticAgain) {
     SceneObject* crate = Place("crate", {0, 4, 0});
     Rigidbody* body = Crate(crate);
