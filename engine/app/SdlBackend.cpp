@@ -230,6 +230,11 @@ std::unique_ptr<SdlBackend> SdlBackend::Open(const SdlWindowOptions& options, st
         return nullptr;
     }
     std::unique_ptr<SdlBackend> backend(new SdlBackend());
+    std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (!options.allowOffscreen && (driver == "offscreen" || driver == "dummy")) {
+        error = "SDL found no display, only its " + driver + " video driver";
+        return nullptr;
+    }
     int width = std::max(options.width, 1);
     int height = std::max(options.height, 1);
     FitToDisplay(width, height);

@@ -77,6 +77,8 @@ struct SdlWindowOptions {
     int width = 1280;
     int height = 720;
     bool vsync = true;
+    /// Draw with no display at all, on SDL's off-screen driver (tests); a player needs a display.
+    bool allowOffscreen = false;
 };
 
 class SdlBackend final : public AppBackend {

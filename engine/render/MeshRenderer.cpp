@@ -29,7 +29,7 @@ void MeshRenderer::OnDeactivated() {
 
 } // namespace locura
 
-LOCURA_REGISTER(locura::MeshRenderer) {
+LOCURA_REGISTER_NAMED(locura::MeshRenderer, "MeshRenderer") {
     c.Field("mesh", &locura::MeshRenderer::mesh);
     c.Property("material", &locura::MeshRenderer::GetSharedMaterial, &locura::MeshRenderer::SetSharedMaterial);
     c.Field("castShadows", &locura::MeshRenderer::castShadows);

@@ -14,7 +14,7 @@ void RenderSettings::OnDeactivated() {
 
 } // namespace locura
 
-LOCURA_REGISTER(locura::RenderSettings) {
+LOCURA_REGISTER_NAMED(locura::RenderSettings, "RenderSettings") {
     c.Field("ambientColor", &locura::RenderSettings::ambientColor);
     c.Field("fogColor", &locura::RenderSettings::fogColor);
     c.Field("fogDensity", &locura::RenderSettings::fogDensity);

@@ -1,0 +1,316 @@
+// Drawing checks on real frames: a window with a GL context (Xvfb, or SDL's off-screen driver
+// where there is no display), small scenes, screenshots read back. Skipped when no GL context
+// can be had.
+#include "engine/app/SdlBackend.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/CameraEffect.h"
+#include "engine/render/GlRenderer.h"
+#include "engine/render/ImageFile.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSystem.h"
+#include "tests/support/TestWorld.h"
+
+#include <filesystem>
+#include <functional>
+#include <random>
+
+namespace locura {
+namespace {
+
+constexpr int kWidth = 320;
+constexpr int kHeight = 240;
+
+class PassEffect final : public Component, public CameraEffect {
+public:
+    Material material;
+    const Material* EffectMaterial() const override { return &material; }
+};
+
+class QuadsOverlay final : public OverlaySource {
+public:
+    std::vector<OverlayQuad> quads;
+    void CollectOverlay(std::vector<OverlayQuad>& out) override { out.insert(out.end(), quads.begin(), quads.end()); }
+};
+
+TexturePtr MakeTexture(int width, int height, std::function<glm::u8vec4(int x, int y)> pixel) {
+    Bitmap image;
+    image.width = width;
+    image.height = height;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            glm::u8vec4 p = pixel(x, y);
+            image.rgba.insert(image.rgba.end(), {p.r, p.g, p.b, p.a});
+        }
+    return std::make_shared<Texture>("test", std::move(image), Texture::Wrap::Clamp, Texture::Filter::Nearest);
+}
+
+class GlRendererTest : public test::TestWorld {
+protected:
+    static inline std::unique_ptr<app::SdlBackend> backend;
+    static inline std::string openError;
+
+    static void SetUpTestSuite() {
+        app::SdlWindowOptions options;
+        options.width = kWidth;
+        options.height = kHeight;
+        options.vsync = false;
+        options.allowOffscreen = true;  // without a display, Mesa still draws off screen
+        backend = app::SdlBackend::Open(options, openError);
+    }
+    static void TearDownTestSuite() { backend.reset(); }
+
+    GlRenderer* gl = nullptr;
+    Camera* camera = nullptr;
+
+    void SetUp() override {
+        if (!backend) GTEST_SKIP() << "no display to draw on (" << openError << ")";
+        gl = static_cast<GlRenderer*>(backend->GetRenderer());
+        SDL_SetWindowSize(backend->Window(), kWidth, kHeight);
+        Screen::SetSize(kWidth, kHeight);
+        RenderSystem::Of(world).SetRenderer(gl);
+        SceneObject* eye = Make("eye");
+        eye->SetTag(Camera::kMainCameraTag);
+        camera = eye->AddComponent<Camera>();
+        camera->farClipPlane = 50;
+    }
+    void TearDown() override { Screen::SetSize(Screen::kDefaultWidth, Screen::kDefaultHeight); }
+
+    MeshRenderer* Shape(const std::string& mesh, glm::vec3 position, glm::vec3 scale, MaterialPtr material = nullptr) {
+        SceneObject* object = Make(mesh);
+        object->GetTransform().SetPosition(position);
+        object->GetTransform().SetLocalScale(scale);
+        auto* renderer = object->AddComponent<MeshRenderer>();
+        renderer->SetMesh(Mesh::BuiltIn(mesh));
+        if (!material) material = std::make_shared<Material>();
+        renderer->SetSharedMaterial(material);
+        return renderer;
+    }
+    MeshRenderer* Wall(float z = 6) { return Shape("box", {0, 0, z}, {40, 40, 0.2f}); }
+    Light* Lamp(SceneObject* parent, glm::vec3 position, float spotAngle) {
+        SceneObject* object = Make("lamp");
+        if (parent) object->SetParent(parent, false);
+        object->GetTransform().SetLocalPosition(position);
+        auto* light = object->AddComponent<Light>();
+        light->type = LightType::Spot;
+        light->spotAngle = spotAngle;
+        light->range = 25;
+        light->intensity = 2;
+        return light;
+    }
+    static MaterialPtr Colored(glm::vec4 color, const std::string& shader = Material::kStandardShader) {
+        auto m = std::make_shared<Material>(shader);
+        m->color = color;
+        return m;
+    }
+
+    /// Draws one frame and reads it back through a screenshot file.
+    Bitmap Frame() {
+        StepFrames(1);
+        std::random_device rd;
+        auto path = std::filesystem::temp_directory_path() / ("locura-frame-" + std::to_string(rd()) + ".png");
+        std::string error;
+        Bitmap image;
+        EXPECT_TRUE(gl->Screenshot(path.string(), error)) << error;
+        EXPECT_TRUE(ImageFile::Read(path.string(), image, error)) << error;
+        std::filesystem::remove(path);
+        return image;
+    }
+    /// Mean brightness (0..255) of the 5 x 5 pixels around (x, y), y from the bottom.
+    static float Brightness(const Bitmap& image, int x, int y) {
+        float sum = 0;
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx) {
+                const uint8_t* p = image.At(x + dx, image.height - 1 - (y + dy));
+                sum += 0.299f * p[0] + 0.587f * p[1] + 0.114f * p[2];
+            }
+        return sum / 25;
+    }
+    static glm::vec3 Color(const Bitmap& image, int x, int y) {
+        const uint8_t* p = image.At(x, image.height - 1 - y);
+        return {p[0], p[1], p[2]};
+    }
+    glm::ivec2 OnScreen(const glm::vec3& world) const {
+        glm::vec3 p = camera->WorldToScreenPoint(world);
+        return {static_cast<int>(p.x), static_cast<int>(p.y)};
+    }
+};
+
+TEST_F(GlRendererTest, ScreenshotIsThePictureAtTheWindowSize) {
+    Bitmap image = Frame();
+    EXPECT_EQ(image.width, kWidth);
+    EXPECT_EQ(image.height, kHeight);
+    EXPECT_LT(Brightness(image, kWidth / 2, kHeight / 2), 3) << "an empty scene is black";
+}
+
+TEST_F(GlRendererTest, LampLightsTheWallBrighterInsideItsCone) {
+    Wall();
+    Lamp(&camera->Object(), {0, 0, 0}, 30);
+    Bitmap image = Frame();
+    float inside = Brightness(image, kWidth / 2, kHeight / 2);
+    float edgeOfView = Brightness(image, 10, kHeight / 2);
+    EXPECT_GT(inside, 60);
+    EXPECT_LT(edgeOfView, 15);
+    EXPECT_GT(inside, 4 * edgeOfView);
+}
+
+TEST_F(GlRendererTest, SurfacesShowTheirMaterial) {
+    struct Case {
+        const char* what;
+        std::function<MaterialPtr()> material;
+        glm::vec3 low, high;  // bounds of the centre pixel's colour
+    };
+    const std::vector<Case> cases = {
+        {"lit by nothing, a white box is dark", [] { return Colored(glm::vec4(1)); }, {0, 0, 0}, {20, 20, 20}},
+        {"emission with its keyword glows",
+         [] {
+             auto m = Colored(glm::vec4(1));
+             m->emissionColor = {1, 0.2f, 0.2f};
+             m->EnableKeyword(Material::kEmissionKeyword);
+             return m;
+         },
+         {180, 0, 0}, {255, 140, 140}},
+        {"emission without its keyword stays dark",
+         [] {
+             auto m = Colored(glm::vec4(1));
+             m->emissionColor = {1, 0.2f, 0.2f};
+             return m;
+         },
+         {0, 0, 0}, {20, 20, 20}},
+        {"unlit shows its colour", [] { return Colored({0, 0.8f, 0, 1}, "Unlit"); }, {0, 150, 0}, {30, 255, 30}},
+        {"unlit with a texture shows the texture",
+         [] {
+             auto m = Colored(glm::vec4(1), "Unlit");
+             m->texture = MakeTexture(2, 2, [](int, int) { return glm::u8vec4(0, 0, 255, 255); });
+             return m;
+         },
+         {0, 0, 150}, {30, 30, 255}},
+    };
+    MeshRenderer* box = Shape("box", {0, 0, 3}, {1, 1, 1});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        box->SetSharedMaterial(c.material());
+        glm::vec3 centre = Color(Frame(), kWidth / 2, kHeight / 2);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_GE(centre[i], c.low[i]) << "channel " << i;
+            EXPECT_LE(centre[i], c.high[i]) << "channel " << i;
+        }
+    }
+}
+
+TEST_F(GlRendererTest, FarPlaneCutsAnObjectBeyondIt) {
+    Shape("box", {0, 0, 8}, {2, 2, 2}, Colored({1, 1, 1, 1}, "Unlit"));
+    RenderSettings* settings = Make("settings")->AddComponent<RenderSettings>();
+    settings->fogDensity = 0;
+    settings->vignette = 0;
+    camera->farClipPlane = 20;
+    EXPECT_GT(Brightness(Frame(), kWidth / 2, kHeight / 2), 200);
+    camera->farClipPlane = 6;
+    EXPECT_LT(Brightness(Frame(), kWidth / 2, kHeight / 2), 3);
+}
+
+TEST_F(GlRendererTest, LampCastsHardShadowsWhenItsShadowsSaySo) {
+    // The lamp stands to the right and shines left across the wall; a box halfway blocks the
+    // way to one spot of the wall that the camera sees.
+    Wall();
+    glm::vec3 lampAt(3, 0, 0), spot(-1, 0, 6);
+    Light* lamp = Lamp(nullptr, lampAt, 60);
+    lamp->GetTransform().SetRotation(glm::quatLookAtLH(glm::normalize(spot - lampAt), glm::vec3(0, 1, 0)));
+    Shape("box", (lampAt + spot) * 0.5f, {0.8f, 0.8f, 0.8f});
+    glm::ivec2 pixel = OnScreen(spot);
+
+    lamp->shadows = LightShadows::None;
+    float lit = Brightness(Frame(), pixel.x, pixel.y);
+    lamp->shadows = LightShadows::Hard;
+    float shadowed = Brightness(Frame(), pixel.x, pixel.y);
+    EXPECT_TRUE(gl->Stats().shadowMap);
+    EXPECT_GT(lit, 40);
+    EXPECT_LT(shadowed, lit / 4);
+}
+
+TEST_F(GlRendererTest, NoiseEffectChangesThePicture) {
+    Wall();
+    Lamp(&camera->Object(), {0, 0, 0}, 40);
+    Bitmap plain = Frame();
+    auto* noise = camera->Object().AddComponent<PassEffect>();
+    noise->material.shader = "NoiseAndScratches";
+    Bitmap noisy = Frame();
+    EXPECT_EQ(gl->Stats().fullScreenPasses, 1);
+    int changed = 0;
+    for (size_t i = 0; i < plain.rgba.size(); i += 4)
+        if (std::abs(static_cast<int>(plain.rgba[i]) - static_cast<int>(noisy.rgba[i])) > 2) ++changed;
+    EXPECT_GT(changed, kWidth * kHeight / 3);
+
+    noise->SetEnabled(false);
+    Bitmap off = Frame();
+    EXPECT_EQ(off.rgba, plain.rgba) << "switched off, the effect leaves no trace";
+}
+
+TEST_F(GlRendererTest, EffectsChainInOrderAndUnknownOnesAreSkipped) {
+    Shape("box", {0, 0, 3}, {1, 1, 1}, Colored({1, 1, 1, 1}, "Unlit"));
+    auto* first = camera->Object().AddComponent<PassEffect>();
+    first->material.shader = "ScreenOverlay";
+    first->material.color = {1, 0, 0, 1};
+    first->material.SetFloat("_BlendMode", 2);  // multiply: only red survives
+    auto* unknown = camera->Object().AddComponent<PassEffect>();
+    unknown->material.shader = "NoSuchEffect";
+    auto* second = camera->Object().AddComponent<PassEffect>();
+    second->material.shader = "ScreenOverlay";
+    second->material.color = {0, 0, 1, 1};
+    second->material.SetFloat("_BlendMode", 0);  // add blue
+    second->material.SetFloat("_Intensity", 1);
+
+    glm::vec3 centre = Color(Frame(), kWidth / 2, kHeight / 2);
+    EXPECT_GT(centre.r, 240);
+    EXPECT_LT(centre.g, 10);
+    EXPECT_GT(centre.b, 240);
+    EXPECT_EQ(gl->Stats().fullScreenPasses, 2);
+    EXPECT_EQ(log.Count(LogLevel::Warn, "Screen effect \"NoSuchEffect\" is unknown: skipped"), 1);
+}
+
+TEST_F(GlRendererTest, OverlayDrawsRectanglesAtTheirPixelsWithTheirTexture) {
+    // Left column red, right column blue; top row of the image brighter than the bottom one.
+    TexturePtr texture = MakeTexture(2, 2, [](int x, int y) {
+        uint8_t level = y == 0 ? 255 : 100;
+        return x == 0 ? glm::u8vec4(level, 0, 0, 255) : glm::u8vec4(0, 0, level, 255);
+    });
+    QuadsOverlay overlay;
+    overlay.quads.push_back({{10, 20, 40, 30}, {0, 0, 1, 1}, {0, 1, 0, 1}, nullptr});
+    overlay.quads.push_back({{100, 100, 40, 40}, {0, 0, 1, 1}, {1, 1, 1, 1}, texture});
+    overlay.quads.push_back({{200, 100, 40, 40}, {0, 0, 1, 1}, {1, 1, 1, 0.5f}, nullptr});
+    RenderSystem::Of(world).AddOverlaySource(overlay);
+    Bitmap image = Frame();
+    RenderSystem::Of(world).RemoveOverlaySource(overlay);
+
+    EXPECT_EQ(Color(image, 30, 35), glm::vec3(0, 255, 0));
+    EXPECT_EQ(Color(image, 30, 55), glm::vec3(0, 0, 0)) << "above the rectangle (origin at the bottom left)";
+    EXPECT_EQ(Color(image, 30, 15), glm::vec3(0, 0, 0));
+    EXPECT_EQ(Color(image, 110, 130), glm::vec3(255, 0, 0)) << "top left of the image";
+    EXPECT_EQ(Color(image, 130, 130), glm::vec3(0, 0, 255)) << "top right";
+    EXPECT_EQ(Color(image, 110, 110), glm::vec3(100, 0, 0)) << "bottom left";
+    glm::vec3 half = Color(image, 220, 120);
+    EXPECT_NEAR(half.r, 128, 3) << "half see-through white over black";
+}
+
+TEST_F(GlRendererTest, RebuildsEverythingAfterALostContext) {
+    Wall();
+    Lamp(&camera->Object(), {0, 0, 0}, 30);
+    auto* box = Shape("box", {0.5f, 0, 3}, {1, 1, 1}, Colored({0.8f, 0.6f, 0.4f, 1}));
+    box->GetMaterialInstance()->texture = MakeTexture(4, 4, [](int x, int y) {
+        return (x + y) % 2 ? glm::u8vec4(255) : glm::u8vec4(60, 60, 60, 255);
+    });
+    Bitmap before = Frame();
+    EXPECT_TRUE(gl->ContextIntact());
+
+    gl->ContextLost();
+    EXPECT_FALSE(gl->HasContext());
+    std::string error;
+    ASSERT_TRUE(gl->Initialize(error)) << error;
+    Bitmap after = Frame();
+    EXPECT_EQ(after.rgba, before.rgba);
+}
+
+} // namespace
+} // namespace locura
