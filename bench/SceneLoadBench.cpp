@@ -19,6 +19,8 @@
 #include <unistd.h>
 
 namespace {
+// The tally runs only around the one load that is measured for memory, not while timing.
+bool counting = false;
 size_t liveBytes = 0;
 size_t allocations = 0;
 } // namespace
@@ -27,13 +29,15 @@ size_t allocations = 0;
 [[gnu::noinline]] void* operator new(std::size_t size) {
     void* p = std::malloc(size ? size : 1);
     if (!p) throw std::bad_alloc();
-    liveBytes += malloc_usable_size(p);
-    ++allocations;
+    if (counting) {
+        liveBytes += malloc_usable_size(p);
+        ++allocations;
+    }
     return p;
 }
 [[gnu::noinline]] void operator delete(void* p) noexcept {
     if (!p) return;
-    liveBytes -= malloc_usable_size(p);
+    if (counting) liveBytes -= malloc_usable_size(p);
     std::free(p);
 }
 void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
@@ -115,9 +119,11 @@ void BM_SceneFileBuild(benchmark::State& state) {
         state.ResumeTiming();
     }
     auto staging = world.NewStagingScene("Bench");
-    size_t bytes0 = liveBytes, allocs0 = allocations;
+    liveBytes = allocations = 0;
+    counting = true;
     SceneFile::Build(path, content, world, *staging, error);
-    ReportMemory(state, liveBytes - bytes0, allocations - allocs0);
+    counting = false;
+    ReportMemory(state, liveBytes, allocations);
 }
 BENCHMARK(BM_SceneFileBuild)->Unit(benchmark::kMillisecond);
 

@@ -407,4 +407,34 @@ Json JsonValue::ToJson() const {
     return nullptr;
 }
 
+void JsonValue::AssignTo(Json& out) const {
+    switch (kind) {
+    case Kind::Null: out = nullptr; return;
+    case Kind::Bool: out = boolean; return;
+    case Kind::Integer: out = integer; return;
+    case Kind::Float: out = number; return;
+    case Kind::String:
+        if (out.is_string()) out.get_ref<std::string&>().assign(text, size);
+        else out = std::string(String());
+        return;
+    case Kind::Array: {
+        if (!out.is_array()) out = Json::array();
+        auto& array = out.get_ref<Json::array_t&>();
+        array.resize(size);
+        for (size_t i = 0; i < size; ++i) items[i].AssignTo(array[i]);
+        return;
+    }
+    case Kind::Object: {
+        bool sameKeys = out.is_object() && out.size() == size;
+        for (size_t i = 0; sameKeys && i < size; ++i) sameKeys = out.contains(members[i].key);
+        if (!sameKeys) {
+            out = ToJson();
+            return;
+        }
+        for (const JsonMember& m : Members()) m.value.AssignTo(out.find(m.key).value());
+        return;
+    }
+    }
+}
+
 } // namespace locura

@@ -46,6 +46,9 @@ public:
 
     /// The same value as nlohmann JSON.
     Json ToJson() const;
+    /// Makes `out` the same value, reusing its storage where the shapes agree: a loader that
+    /// reads the same field of many objects through one scratch value allocates once.
+    void AssignTo(Json& out) const;
 
 private:
     friend class JsonParser;

@@ -154,6 +154,8 @@ private:
     SceneObject* ReadObject(const JsonValue& obj, int index, Source& src, std::vector<PendingParent>& parents);
     SceneObject* PlacePrefab(const JsonValue& value, std::string_view id, Source& outer, const JsonValue& obj,
                              int index);
+    SceneObject* OverrideInstanceObject(const JsonValue& obj, int index, Source& src, std::string_view id,
+                                        const JsonValue* components);
     void ApplyKeys(const JsonValue& obj, int index, Source& src, SceneObject& object, bool instance);
     void ReadComponents(const JsonValue& list, SceneObject& object, bool overRoot, Source& src,
                         const JsonValue& obj, int index);
@@ -291,8 +293,6 @@ SceneObject* Builder::ReadObject(const JsonValue& obj, int index, Source& src, s
         if (m.key == "id") {
             if (!m.value.IsString() || m.value.String().empty())
                 Fault(src, &obj, index, "id", "expected a non-empty text");
-            else if (m.value.String().find('/') != std::string_view::npos)
-                Fault(src, &obj, index, "id", "\"/\" cannot be part of an id: it separates prefab instances");
             else id = m.value.String();
         } else if (m.key == "prefab") prefab = &m.value;
         else if (m.key == "name") name = &m.value;
@@ -300,6 +300,8 @@ SceneObject* Builder::ReadObject(const JsonValue& obj, int index, Source& src, s
         else if (m.key == "components") components = &m.value;
         else if (!IsObjectKey(m.key)) Fault(src, &obj, index, m.key, "unknown object key");
     }
+
+    if (id.find('/') != std::string_view::npos) return OverrideInstanceObject(obj, index, src, id, components);
 
     SceneObject* object = nullptr;
     if (prefab) {
@@ -322,6 +324,23 @@ SceneObject* Builder::ReadObject(const JsonValue& obj, int index, Source& src, s
     }
     parents.push_back({object, &obj, index, parentId});
     if (components) ReadComponents(*components, *object, prefab != nullptr, src, obj, index);
+    return object;
+}
+
+// "<instance id>/<id in the prefab>": the keys and components go over that object of an
+// instance placed earlier in this file, as they go over an instance's root.
+SceneObject* Builder::OverrideInstanceObject(const JsonValue& obj, int index, Source& src, std::string_view id,
+                                             const JsonValue* components) {
+    auto it = src.ids.find(id);
+    if (it == src.ids.end()) {
+        Fault(src, &obj, index, "id", "\"/\" cannot be part of an id: it separates prefab instances");
+        return nullptr;
+    }
+    for (const char* key : {"prefab", "parent"})
+        if (obj.Find(key)) Fault(src, &obj, index, key, "an entry over an instance's object cannot change its " + std::string(key));
+    SceneObject* object = it->second;
+    ApplyKeys(obj, index, src, *object, true);
+    if (components) ReadComponents(*components, *object, true, src, obj, index);
     return object;
 }
 
@@ -492,9 +511,12 @@ std::string Builder::CyclePath(const Source& src, SceneObject* child, SceneObjec
 
 bool Builder::Finish() {
     std::string why;
+    // One scratch value per field: the same field of ten thousand objects reuses its storage.
+    std::unordered_map<const FieldInfo*, Json> scratch;
     for (const PendingField& f : fields) {
         why.clear();
-        const Json value = f.value->ToJson();
+        Json& value = scratch[f.field];
+        f.value->AssignTo(value);
         if (!f.field->set(static_cast<void*>(f.component), value, f.source->ctx, why))
             Fault(*f.source, f.object, f.index, f.type->name + "." + f.field->name, why);
     }

@@ -64,6 +64,20 @@ TEST(JsonDocument, ToJsonMatchesTheStandardReader) {
     EXPECT_TRUE(converted["objects"][0]["position"][1].is_number_float());
 }
 
+TEST(JsonDocument, AssignToGivesTheSameValueWhateverTheScratchHeldBefore) {
+    JsonDocument doc;
+    std::string error;
+    ASSERT_TRUE(doc.Parse(R"([ "text", [1, 2, 3], [4], { "ref": "a" }, { "ref": "b" },
+                               { "ref": "c", "component": "Door" }, { "ref": "d" }, { "other": 1 }, 7, null, [] ])",
+                          error))
+        << error;
+    Json scratch;
+    for (const JsonValue& value : doc.Root().Items()) {
+        value.AssignTo(scratch);
+        EXPECT_EQ(scratch, value.ToJson()) << JsonText(value.ToJson());
+    }
+}
+
 struct BadJson {
     const char* text;
     const char* error;
