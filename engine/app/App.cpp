@@ -3,6 +3,7 @@
 #include "engine/app/CommandLine.h"
 #include "engine/app/HeadlessBackend.h"
 #include "engine/app/SdlBackend.h"
+#include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/Random.h"
@@ -124,6 +125,8 @@ int Run(int argc, char** argv, const AppInfo& info) {
 
     quitRequested = false;
     World world;
+    if (!options.audioOutPath.empty() && !Audio::SetOutputFile(options.audioOutPath, &error))
+        return FailBeforeRun(program, "--audio-out: " + error);
     Random::Seed(options.seed);
     Storage::SetPersistentDataPath(options.dataDir);
     Screen::SetSize(options.screenWidth, options.screenHeight);

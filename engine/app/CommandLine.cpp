@@ -97,6 +97,7 @@ constexpr Flag kFlags[] = {
     {"--screen", "WxH", "screen size in pixels (default 1920x1080)", ScreenSize},
     {"--seed", "N", "seed of the random source", Seed},
     {"--script", "FILE", "timed input and commands to run", Text<&AppOptions::scriptPath>},
+    {"--audio-out", "FILE.wav", "mix every sound of the run into a WAV file", Text<&AppOptions::audioOutPath>},
 };
 
 const Flag* FindFlag(std::string_view name) {

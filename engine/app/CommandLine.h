@@ -26,6 +26,7 @@ struct AppOptions {
     int screenHeight = Screen::kDefaultHeight;
     uint64_t seed = kDefaultSeed;
     std::string scriptPath;
+    std::string audioOutPath;  // mix the run's sound into this WAV file
 };
 
 class CommandLine {
