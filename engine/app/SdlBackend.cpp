@@ -237,7 +237,7 @@ std::unique_ptr<SdlBackend> SdlBackend::Open(const SdlWindowOptions& options, st
     }
     int width = std::max(options.width, 1);
     int height = std::max(options.height, 1);
-    FitToDisplay(width, height);
+    if (options.fitToDisplay) FitToDisplay(width, height);
     for (bool es : {true, false}) {
         RequestContext(es);
         backend->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,

@@ -73,9 +73,10 @@ private:
 
 struct SdlWindowOptions {
     std::string title = "Locura";
-    /// Wished size in pixels; kept inside the display.
+    /// Wished size in pixels; kept inside the display unless fitToDisplay is off.
     int width = 1280;
     int height = 720;
+    bool fitToDisplay = true;
     bool vsync = true;
     /// Draw with no display at all, on SDL's off-screen driver (tests); a player needs a display.
     bool allowOffscreen = false;
