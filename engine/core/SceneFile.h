@@ -8,7 +8,8 @@
 // file, followed by where the instance sits: (in instance "fade" of scenes/A.scene.json).
 //
 // Ids are local to their file. Objects inside a prefab instance are reached from the file that
-// places it as "<instance id>/<id in the prefab>" (nested: "a/b/c"), which is also their FileId.
+// places it as "<instance id>/<id in the prefab>" (nested: "a/b/c"), which is also their FileId;
+// an entry with such an id, after the instance, puts its keys and components over that object.
 // Objects of a prefab other than the first (its root) hang below the root unless they name a
 // parent. Fields are set once every object exists, in the file's order, a prefab's own values
 // before those the placing file gives. Prefab files are parsed once and kept while their text

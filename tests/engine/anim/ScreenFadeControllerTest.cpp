@@ -3,6 +3,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
+#include "engine/ui/Image.h"
 #include "tests/support/TestWorld.h"
 
 namespace locura::test {
@@ -16,6 +17,10 @@ protected:
         SceneManager::SetContentDir(LOCURA_CONTENT_DIR);
         AnimatorController::ClearCache();
         fade = Make("Fade")->AddComponent<Animator>();
+        // The image whose alpha the clips fade, as in the overlay prefab.
+        SceneObject* overlay = Make("Overlay");
+        overlay->SetParent(&fade->Object(), false);
+        overlay->AddComponent<Image>();
         fade->SetControllerAsset(AssetRef{"anim/ScreenFade.controller.json"});
         ASSERT_TRUE(fade->Controller()) << log.Dump();
         fade->SetBool("FadeIn", true);  // as the overlay does when it is created
