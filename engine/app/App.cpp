@@ -4,6 +4,7 @@
 #include "engine/app/HeadlessBackend.h"
 #include "engine/app/SdlBackend.h"
 #include "engine/audio/Audio.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/Random.h"
@@ -62,6 +63,23 @@ std::unique_ptr<AppBackend> MakeBackend(const AppOptions& options) {
     if (auto sdl = SdlBackend::Open(window, error)) return sdl;
     Log::Info("No window (" + error + "): running headless, with frames paced to the wall clock");
     return std::make_unique<HeadlessBackend>(options.dt, true);
+}
+
+/// While the window is away (focus lost, app in the background) the sounds that were playing
+/// hold where they are; they go on when it comes back.
+void PauseSoundWhileAway(World& world, bool focused) {
+    static std::vector<Ref<AudioSource>> held;
+    if (!focused) {
+        for (AudioSource* source : world.FindComponents<AudioSource>()) {
+            if (!source->IsPlaying()) continue;
+            source->Pause();
+            held.emplace_back(source);
+        }
+        return;
+    }
+    for (Ref<AudioSource>& source : held)
+        if (source) source->UnPause();
+    held.clear();
 }
 
 bool LimitReached(const AppOptions& options, long long frames) {
@@ -133,6 +151,8 @@ int Run(int argc, char** argv, const AppInfo& info) {
     Log::Info(info.gameName + " " + info.version);
     std::unique_ptr<AppBackend> backend = MakeBackend(options);
     RenderSystem::Of(world).SetRenderer(backend->GetRenderer());
+    if (auto* window = dynamic_cast<SdlBackend*>(backend.get()))
+        window->SetFocusHook([&world](bool focused) { PauseSoundWhileAway(world, focused); });
 
     if (!SceneManager::LoadSceneNow(options.scene)) return kExitFailed;
     long long frames = RunFrames(options, world, *backend, script ? &*script : nullptr);

@@ -1,5 +1,9 @@
-// SDL events as the input layer receives them: a table of synthetic event sequences.
+// SDL events as the input layer receives them (a table of synthetic event sequences), and the
+// window backend's handling of focus, size, lost GL contexts and frame time.
 #include "engine/app/SdlBackend.h"
+#include "engine/core/Log.h"
+#include "engine/core/Screen.h"
+#include "engine/render/GlRenderer.h"
 
 #include <gtest/gtest.h>
 
@@ -209,6 +213,89 @@ TEST(SdlEventTranslator, NamesTheKeysTheGameUses) {
         {SDL_SCANCODE_NONUSBACKSLASH, ""},
     };
     for (const auto& [code, name] : table) EXPECT_EQ(SdlEventTranslator::KeyName(code), name) << "scancode " << code;
+}
+
+} // namespace
+} // namespace locura::app
+
+namespace locura::app {
+namespace {
+
+/// The backend itself, on a real window (SDL's off-screen driver where there is no display).
+class SdlBackendWindow : public ::testing::Test {
+protected:
+    LogCapture log;
+    std::unique_ptr<SdlBackend> backend;
+    std::vector<bool> focusChanges;
+    std::vector<InputEvent> delivered;
+
+    void SetUp() override {
+        SdlWindowOptions options;
+        options.width = 200;
+        options.height = 150;
+        options.vsync = false;
+        options.allowOffscreen = true;
+        std::string error;
+        backend = SdlBackend::Open(options, error);
+        if (!backend) GTEST_SKIP() << "no GL context (" << error << ")";
+        backend->SetFocusHook([this](bool focused) { focusChanges.push_back(focused); });
+    }
+    void TearDown() override {
+        backend.reset();
+        Screen::SetSize(Screen::kDefaultWidth, Screen::kDefaultHeight);
+    }
+    bool Pump(std::vector<SDL_Event> events) {
+        for (SDL_Event& e : events) {
+            if (e.type == SDL_WINDOWEVENT) e.window.windowID = SDL_GetWindowID(backend->Window());
+            SDL_PushEvent(&e);
+        }
+        return backend->PumpEvents([this](const InputEvent& e) { delivered.push_back(e); });
+    }
+};
+
+TEST_F(SdlBackendWindow, TellsTheFocusHookOncePerChange) {
+    EXPECT_TRUE(Pump({Window(SDL_WINDOWEVENT_FOCUS_LOST), Plain(SDL_APP_WILLENTERBACKGROUND),
+                      Window(SDL_WINDOWEVENT_FOCUS_GAINED), Window(SDL_WINDOWEVENT_FOCUS_GAINED)}));
+    EXPECT_EQ(focusChanges, (std::vector<bool>{false, true}));
+}
+
+TEST_F(SdlBackendWindow, DeliversInputAndEndsOnQuit) {
+    EXPECT_TRUE(Pump({Key(true, SDL_SCANCODE_E)}));
+    std::vector<std::string> keys;  // a real display may add pointer events of its own
+    for (const InputEvent& e : delivered)
+        if (e.kind == Kind::KeyDown) keys.push_back(e.key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"E"}));
+    EXPECT_FALSE(Pump({Plain(SDL_QUIT)}));
+}
+
+TEST_F(SdlBackendWindow, WindowSizeIsTheScreenSize) {
+    EXPECT_EQ(Screen::Width(), 200);
+    EXPECT_EQ(Screen::Height(), 150);
+    SDL_SetWindowSize(backend->Window(), 240, 180);
+    Pump({Window(SDL_WINDOWEVENT_SIZE_CHANGED)});
+    EXPECT_EQ(Screen::Width(), 240);
+    EXPECT_EQ(Screen::Height(), 180);
+}
+
+TEST_F(SdlBackendWindow, RebuildsTheRendererWhenTheContextWasLostInTheBackground) {
+    auto* renderer = static_cast<GlRenderer*>(backend->GetRenderer());
+    Pump({Plain(SDL_APP_DIDENTERFOREGROUND)});
+    EXPECT_EQ(log.Count("GL context was lost"), 0) << "an intact context is kept";
+
+    renderer->ContextLost();
+    Pump({Plain(SDL_APP_DIDENTERFOREGROUND)});
+    EXPECT_EQ(log.Count(LogLevel::Info, "The GL context was lost in the background: its resources were made again"), 1)
+        << log.Dump();
+    EXPECT_TRUE(renderer->HasContext());
+    EXPECT_TRUE(renderer->ContextIntact());
+}
+
+TEST_F(SdlBackendWindow, FrameTimeIsRealTime) {
+    EXPECT_FLOAT_EQ(backend->NextFrameSeconds(), 1.0f / 60.0f);
+    SDL_Delay(20);
+    float seconds = backend->NextFrameSeconds();
+    EXPECT_GE(seconds, 0.019f);
+    EXPECT_LT(seconds, 0.5f);
 }
 
 } // namespace
