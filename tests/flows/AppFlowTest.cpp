@@ -132,8 +132,9 @@ TEST_F(FlowTest, BadSceneFileEndsTheRunAfterTheFailureLine) {
     EXPECT_EQ(r.exitCode, 1) << r.out;
     ASSERT_FALSE(r.lines.empty()) << r.out;
     EXPECT_EQ(r.lines.back().level, "ERROR");
-    EXPECT_TRUE(r.lines.back().text.starts_with("Scene load failed: Broken")) << r.out;
-    EXPECT_NE(r.lines.back().text.find("NoSuchComponentType"), std::string::npos) << r.out;
+    EXPECT_EQ(r.lines.back().text, "Scene load failed: Broken") << r.out;
+    EXPECT_EQ(r.Count("ERROR", "field \"type\": unknown component type \"NoSuchComponentType\""), 1)
+        << "the reason names file, object and field on its own line:\n" << r.out;
     EXPECT_TRUE(r.Texts("Run ended").empty()) << r.out;
 }
 
