@@ -1,10 +1,8 @@
-// The OpenGL ES 3.0 renderer (desktop GL 3.3 core runs the same calls). A frame: the spot
-// lamp's shadow map when one casts shadows, the lit scene into an off-screen picture (per-pixel
-// point, spot and directional lights, ambient, fog, vignette), the camera's full-screen
-// effects one after another (the last one, or a plain copy, lands on the screen), then the
-// interface overlay. Every GL object is made from a CPU-side description (Mesh, Texture, the
-// shader texts), so after a lost context ContextLost() and Initialize() bring it all back.
-// Needs its GL context current on the calling thread for every call.
+// The OpenGL ES 3.0 renderer (a desktop GL 3.3 core context runs the same calls). A frame: the
+// lamp's shadow map, the lit scene into an off-screen picture, the camera's effects one after
+// another (the last, or a plain copy, lands on the screen), then the interface overlay. GL
+// objects are made from CPU-side descriptions, so a lost context is rebuilt with
+// ContextLost() then Initialize(). Its GL context must be current for every call.
 #pragma once
 #include "engine/render/GlProgram.h"
 #include "engine/render/Renderer.h"

@@ -1,14 +1,7 @@
-// How a surface draws: a shader by name, a colour, an optional texture with tiling, an
-// emission colour that shows only while the "_EMISSION" keyword is on, other keywords, and
-// named numbers for the shader. Materials are values; files under content/materials/ are
-// loaded once and shared by every renderer that names them, and a renderer that needs its
-// own changes takes a copy (MeshRenderer::GetMaterialInstance()).
-//
-// File (content/materials/<name>.material.json) and inline scene value, every key optional:
-//   { "shader": "Standard", "color": [r, g, b, a], "texture": { "asset": "textures/x.png" },
-//     "tiling": [u, v], "emissionColor": [r, g, b], "keywords": ["_EMISSION"],
-//     "floats": { "_Intensity": 0.5 } }
-// Full-screen effect materials name an effect as their shader ("TapeLook", ...).
+// How a surface draws: a shader by name, colour, texture with tiling, an emission colour shown
+// only while the "_EMISSION" keyword is on, other keywords, and named numbers for the shader.
+// A value: files under content/materials/ load once and are shared by every renderer naming
+// them; a renderer that needs changes of its own takes a copy.
 #pragma once
 #include "engine/core/Codec.h"
 #include "engine/render/Texture.h"
@@ -40,8 +33,13 @@ public:
     static MaterialPtr LoadFrom(const std::string& contentDir, const std::string& relativePath, std::string& error);
     /// Forgets the shared materials (those still held stay valid).
     static void ClearCache();
-    /// Reads the keys of a material object over `out`. Unknown keys and wrong kinds are errors;
-    /// a texture that cannot be read is a warning and the material draws without it.
+    /// Reads the keys of a material object over `out`; every key is optional:
+    ///   { "shader": "Standard", "color": [r, g, b, a], "texture": { "asset": "textures/x.png" },
+    ///     "tiling": [u, v], "emissionColor": [r, g, b], "keywords": ["_EMISSION"],
+    ///     "floats": { "_Intensity": 0.5 } }
+    /// Shaders: "Standard" (lit), "Unlit", or a full-screen effect's name for effect materials.
+    /// Unknown keys and wrong kinds are errors; a texture that cannot be read is a warning and
+    /// the material draws without it.
     static bool FromJson(const Json& j, Material& out, ReadContext& ctx, std::string& error);
     Json ToJson() const;
 
