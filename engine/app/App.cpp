@@ -14,6 +14,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 #include "engine/render/RenderSystem.h"
 
 #include <cstdio>
@@ -26,8 +27,9 @@ namespace {
 
 bool quitRequested = false;
 
+// Script and window events go to the current World's input state unless someone sets another sink.
 InputSink& Sink() {
-    static InputSink sink;
+    static InputSink sink = [](const InputEvent& event) { Input::QueueEvent(event); };
     return sink;
 }
 
