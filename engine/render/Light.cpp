@@ -7,6 +7,8 @@ LOCURA_REGISTER_NAMED(locura::Light, "Light") {
     // Also readable and animatable by name, besides the scene file's own "enabled" key.
     c.Property("enabled", &locura::Component::Enabled, &locura::Component::SetEnabled);
     c.Field("type", &Light::type);
+    // A component's "type" key in scene files names its class, so scene data sets the kind here.
+    c.Field("lightType", &Light::type);
     c.Field("intensity", &Light::intensity);
     c.Field("range", &Light::range);
     c.Field("spotAngle", &Light::spotAngle);

@@ -1,6 +1,7 @@
 // A light's state: kind, strength, reach, cone, colour and shadow mode; switched on and off
 // through the component's enabled flag. Nothing is lit yet: the renderer reads this later.
-// Scene data: enabled, type, intensity, range, spotAngle, color, shadows.
+// Scene data: enabled, lightType (the kind; "type" names the component), intensity, range,
+// spotAngle, color, shadows.
 #pragma once
 #include "engine/core/Codec.h"
 #include "engine/core/Component.h"

@@ -27,6 +27,8 @@ LOCURA_REGISTER_NAMED(locura::Image, "Image") {
     c.Base<locura::Graphic>();
     c.Field("sprite", &Image::sprite);
     c.Field("type", &Image::type);
+    // A component's "type" key in scene files names its class, so scene data sets the kind here.
+    c.Field("imageType", &Image::type);
     c.Field("fillMethod", &Image::fillMethod);
     c.Field("fillOrigin", &Image::fillOrigin);
     c.Property("fillAmount", &Image::FillAmount, &Image::SetFillAmount);

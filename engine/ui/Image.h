@@ -1,6 +1,7 @@
 // A picture on the interface: a sprite (optional; without one a plain rectangle of its colour)
 // that may show only part of itself as a fill (a bar, or the brain that fills from the bottom).
-// Scene data: color, raycastTarget, sprite, type, fillMethod, fillOrigin, fillAmount.
+// Scene data: color, raycastTarget, sprite, imageType (the kind; "type" names the component),
+// fillMethod, fillOrigin, fillAmount.
 #pragma once
 #include "engine/core/Codec.h"
 #include "engine/core/TypeRegistry.h"

@@ -1,5 +1,6 @@
 #include "game/controller/MovementController.h"
 
+#include "engine/agents/FootstepPlayer.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
@@ -23,6 +24,8 @@ namespace {
 
 constexpr float kGroundPress = -1;  // keeps the capsule touching the ground while grounded
 constexpr float kAutoRunThreshold = 1e-10f;
+constexpr float kSprintFootstepVolume = 1.15f;
+constexpr float kWalkFootstepVolume = 0.4f;
 
 float MoveTowards(float current, float target, float maxStep) {
     if (std::fabs(target - current) <= maxStep) return target;
@@ -40,6 +43,7 @@ void MovementController::OnStart() {
     m_AudioSource = body.GetComponent<AudioSource>();
     m_Capsule = body.GetComponent<CharacterCapsule>();
     m_CameraLook = body.GetComponent<CameraLook>();
+    m_FootstepPlayer = body.GetComponent<FootstepPlayer>();
     if (!m_Capsule) Log::Error("MovementController: \"" + body.Name() + "\" no tiene CharacterCapsule; el jugador no se moverá");
     if (!m_Camera) Log::Error("MovementController: \"" + body.Name() + "\" no tiene cámara entre sus hijos; el jugador no se moverá");
     isDead = false;
@@ -171,8 +175,7 @@ void MovementController::UpdateStamina(float dt) {
         if (currentStamina > 0 && timeSinceLastStaminaReduction > timeToStartRestoring) currentStamina -= reducedStamina * dt;
     } else if (currentStamina < maxStamina) currentStamina += restoringStamina * dt;
     currentStamina = std::clamp(currentStamina, 0.0f, std::max(0.0f, maxStamina));
-    // The footstep player's volume (1.15 while sprinting, 0.4 otherwise) is set here once the
-    // engine has a footstep player.
+    if (FootstepPlayer* feet = m_FootstepPlayer.Get()) feet->SetVolume(Input_Sprint ? kSprintFootstepVolume : kWalkFootstepVolume);
     if (Image* bar = staminaLevel.Get()) bar->SetFillAmount(maxStamina > 0 ? currentStamina / maxStamina : 0.0f);
 }
 

@@ -19,6 +19,7 @@ class Animator;
 class AudioSource;
 class Camera;
 class CharacterCapsule;
+class FootstepPlayer;
 class Image;
 }
 class CameraLook;
@@ -112,4 +113,5 @@ private:
     locura::Ref<locura::CharacterCapsule> m_Capsule;
     locura::Ref<CameraLook> m_CameraLook;
     locura::Ref<locura::AudioSource> m_AudioSource;
+    locura::Ref<locura::FootstepPlayer> m_FootstepPlayer;
 };

@@ -1,5 +1,6 @@
 #include "game/controller/MovementController.h"
 
+#include "engine/agents/FootstepPlayer.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Image.h"
 #include "tests/game/controller/PlayerRig.h"
@@ -266,6 +267,19 @@ TEST_F(Movement, TheDeadStateOutlastsEnableMovement) {
     StepSeconds(0.5);
     EXPECT_EQ(Feet(), at);
     EXPECT_TRUE(mover->IsDead());
+}
+
+TEST_F(Movement, FootstepsAreLouderWhileSprintIsHeld) {
+    FootstepPlayer* feet = body->AddComponent<FootstepPlayer>();
+    Settle();
+    EXPECT_FLOAT_EQ(feet->Volume(), 0.4f);
+    mover->Input_Sprint = true;
+    StepFrames(1);
+    EXPECT_FLOAT_EQ(feet->Volume(), 1.15f);
+    mover->UseStamina(100);
+    mover->restoringStamina = 0;
+    StepFrames(1);
+    EXPECT_FLOAT_EQ(feet->Volume(), 1.15f) << "the flag decides, not stamina";
 }
 
 TEST_F(Movement, HeadMovementIsAddedOnce) {
