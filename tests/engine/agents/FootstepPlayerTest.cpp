@@ -86,6 +86,7 @@ struct MoveCase {
     glm::vec3 perFrame;
     int frames;
     int steps;
+    friend void PrintTo(const MoveCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class FootstepMoves : public Footsteps, public ::testing::WithParamInterface<MoveCase> {};
