@@ -34,6 +34,10 @@ public:
     /// The topmost raycast-target graphic at a screen point (pixels), or nullptr.
     Graphic* Raycast(glm::vec2 screenPoint) const;
 
+    /// Live root canvases (active and enabled), bottom first: by sorting order, then in the
+    /// order they went live. The interface is drawn in this order.
+    std::vector<Canvas*> CanvasesInOrder() const;
+
     // Canvases register while they are active.
     void AddCanvas(Canvas& canvas);
     void RemoveCanvas(Canvas& canvas);
@@ -53,8 +57,6 @@ private:
     void Release(int id, glm::vec2 position, glm::vec2 delta, bool mayClick);
     Pointer* FindPointer(int id);
     PointerEventData MakeData(int id, glm::vec2 position, glm::vec2 delta, glm::vec2 pressPosition) const;
-    /// Live root canvases, bottom first.
-    std::vector<Canvas*> CanvasesInOrder() const;
 
     std::vector<Pointer> pointers;  // pointers that are down
     std::vector<Ref<Canvas>> canvases;  // in the order they went live
