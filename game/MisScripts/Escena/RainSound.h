@@ -1,6 +1,6 @@
 // The rain loop: starts with the first scene that has one and plays on across every later
 // scene load (its object survives loads). A rain in a later scene removes its own object.
-// Looping is the AudioSource's own setting (scene data). Scene data: none.
+// Looping is the AudioSource's own setting (scene data); the object must be a root. Scene data: none.
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
