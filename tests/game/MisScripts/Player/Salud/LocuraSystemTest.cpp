@@ -164,10 +164,10 @@ TEST_F(Madness, RisesTenPointsASecondAndTheBrainFollows) {
 TEST_F(Madness, LeftAloneTheMadnessDeathRunsItsWholeSequenceAndGameOverLoadsLater) {
     Load();
     ASSERT_TRUE(StepUntil([&] { return locura->isDead; }, 700, kExactDt));
-    const LogLine* death = log.First("La locura actual alcanzó el máximo");
-    ASSERT_NE(death, nullptr);
-    EXPECT_EQ(death->level, LogLevel::Info);
-    EXPECT_EQ(death->frame, 640) << "ten rises of a second each";
+    ASSERT_NE(log.First("La locura actual alcanzó el máximo"), nullptr);
+    const LogLine death = *log.First("La locura actual alcanzó el máximo");  // a copy: the log grows
+    EXPECT_EQ(death.level, LogLevel::Info);
+    EXPECT_EQ(death.frame, 640) << "ten rises of a second each";
     EXPECT_FLOAT_EQ(locura->locuraActual, 100);
     EXPECT_FLOAT_EQ(brain->FillAmount(), 1);
     EXPECT_EQ(locura->deathCause, DeathCause::None) << "the cause is spent by the death";
@@ -192,8 +192,8 @@ TEST_F(Madness, LeftAloneTheMadnessDeathRunsItsWholeSequenceAndGameOverLoadsLate
     EXPECT_LT(CameraHeight(), 0.4f) << "the camera sank to the floor";
 
     StepUntil([&] { return log.Contains("Scene loaded: GameOver"); }, 400, kExactDt);
-    EXPECT_NEAR(ClockOf("Cambiando a la escena: GameOver") - death->clock, 1.5, kExactDt);
-    EXPECT_NEAR(ClockOf("Scene loaded: GameOver") - death->clock, 1.5 + 2.3, 2 * kExactDt);
+    EXPECT_NEAR(ClockOf("Cambiando a la escena: GameOver") - death.clock, 1.5, kExactDt);
+    EXPECT_NEAR(ClockOf("Scene loaded: GameOver") - death.clock, 1.5 + 2.3, 2 * kExactDt);
     EXPECT_EQ(Events().Count(SoundEventKind::Ended, "risa"), 0) << "the laugh loops until the scene goes";
     EXPECT_EQ(log.Count("La locura actual alcanzó el máximo"), 1);
 }
