@@ -4,7 +4,7 @@
 #include "engine/app/HeadlessBackend.h"
 #include "engine/app/SdlBackend.h"
 #include "engine/audio/Audio.h"
-#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/Random.h"
@@ -16,6 +16,7 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/ui/UiOverlay.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -67,23 +68,6 @@ std::unique_ptr<AppBackend> MakeBackend(const AppOptions& options) {
     return std::make_unique<HeadlessBackend>(options.dt, true);
 }
 
-/// While the window is away (focus lost, app in the background) the sounds that were playing
-/// hold where they are; they go on when it comes back.
-void PauseSoundWhileAway(World& world, bool focused) {
-    static std::vector<Ref<AudioSource>> held;
-    if (!focused) {
-        for (AudioSource* source : world.FindComponents<AudioSource>()) {
-            if (!source->IsPlaying()) continue;
-            source->Pause();
-            held.emplace_back(source);
-        }
-        return;
-    }
-    for (Ref<AudioSource>& source : held)
-        if (source) source->UnPause();
-    held.clear();
-}
-
 bool LimitReached(const AppOptions& options, long long frames) {
     if (options.frames) return frames >= *options.frames;
     // Same tolerance as script times: --seconds 1 with --dt 0.05 is twenty frames.
@@ -108,6 +92,14 @@ long long RunFrames(const AppOptions& options, World& world, AppBackend& backend
         ++frames;
     }
     return frames;
+}
+
+/// --screenshot: the last frame's state drawn once more, read before anything is shown, so the
+/// picture does not depend on what a swap leaves in the window's buffers.
+void TakeFinalScreenshot(World& world, const std::string& path) {
+    RenderSystem& render = RenderSystem::Of(world);
+    render.RequestScreenshot(path);
+    render.OnRender();
 }
 
 } // namespace
@@ -144,6 +136,9 @@ int Run(int argc, char** argv, const AppInfo& info) {
         return FailBeforeRun(program, "--scene: \"" + options.scene + "\" is not one of the game's scenes");
 
     quitRequested = false;
+    // A player hears the sound card; headless runs, tests and --audio-out keep the device closed.
+    const bool silent = options.headless || !options.audioOutPath.empty();
+    Audio::SetOutput(silent ? AudioOutput::Virtual : AudioOutput::Device);
     World world;
     if (!options.audioOutPath.empty() && !Audio::SetOutputFile(options.audioOutPath, &error))
         return FailBeforeRun(program, "--audio-out: " + error);
@@ -153,11 +148,14 @@ int Run(int argc, char** argv, const AppInfo& info) {
     Log::Info(info.gameName + " " + info.version);
     std::unique_ptr<AppBackend> backend = MakeBackend(options);
     RenderSystem::Of(world).SetRenderer(backend->GetRenderer());
+    UiOverlay::Of(world);
+    AudioSystem::Of(world);  // opens the sound device now, before the first scene plays anything
     if (auto* window = dynamic_cast<SdlBackend*>(backend.get()))
-        window->SetFocusHook([&world](bool focused) { PauseSoundWhileAway(world, focused); });
+        window->SetFocusHook([&world](bool focused) { AudioSystem::Of(world).SetDevicePaused(!focused); });
 
     if (!SceneManager::LoadSceneNow(options.scene)) return kExitFailed;
     long long frames = RunFrames(options, world, *backend, script ? &*script : nullptr);
+    if (!options.screenshotPath.empty()) TakeFinalScreenshot(world, options.screenshotPath);
     Log::Info("Run ended after " + std::to_string(frames) + " frames");
     return Prefs::Save() ? kExitOk : kExitFailed;
 }

@@ -98,6 +98,7 @@ constexpr Flag kFlags[] = {
     {"--seed", "N", "seed of the random source", Seed},
     {"--script", "FILE", "timed input and commands to run", Text<&AppOptions::scriptPath>},
     {"--audio-out", "FILE.wav", "mix every sound of the run into a WAV file", Text<&AppOptions::audioOutPath>},
+    {"--screenshot", "FILE.png", "write the run's last frame as a PNG (needs a GL context)", Text<&AppOptions::screenshotPath>},
 };
 
 const Flag* FindFlag(std::string_view name) {

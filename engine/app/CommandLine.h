@@ -27,6 +27,7 @@ struct AppOptions {
     uint64_t seed = kDefaultSeed;
     std::string scriptPath;
     std::string audioOutPath;  // mix the run's sound into this WAV file
+    std::string screenshotPath;  // write the run's last frame as a PNG
 };
 
 class CommandLine {

@@ -193,6 +193,10 @@ bool ReadCommand(LineReader& r, const std::string& verb, ScriptCommand& c) {
         c.verb = Verb::Print;
         return r.Word("object", c.object) && r.Word("component", c.type) && r.Word("field", c.member) && r.End();
     }
+    if (verb == "screenshot") {
+        c.verb = Verb::Screenshot;
+        return r.Word("file", c.file) && r.End();
+    }
     if (verb == "quit") {
         c.verb = Verb::Quit;
         return r.End();

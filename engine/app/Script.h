@@ -6,6 +6,7 @@
 //   2.00 call ID Component Op [ARG]    (ARG: one JSON value)
 //   2.10 call-class Class Op [ARG]
 //   2.20 print ID Component field
+//   3.00 screenshot FILE.png           (the frame drawn at that time)
 //   9.00 quit
 // An ID or name with spaces is written as a JSON string: "Main Camera".
 #pragma once
@@ -20,7 +21,7 @@
 namespace locura::app {
 
 struct ScriptCommand {
-    enum class Verb { Input, Call, CallClass, Print, Quit };
+    enum class Verb { Input, Call, CallClass, Print, Screenshot, Quit };
 
     double time = 0;     // real seconds since start
     int line = 0;        // 1-based, in the script file
@@ -30,6 +31,7 @@ struct ScriptCommand {
     std::string type;    // Call, Print: a component type (or "SceneObject"); CallClass: the class
     std::string member;  // the operation, or the field for Print
     std::optional<Json> arg;
+    std::string file;    // Screenshot: the PNG to write
     std::string text;    // the line without time and comment, for messages
 };
 

@@ -4,6 +4,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
+#include "engine/render/RenderSystem.h"
 
 namespace locura::app {
 namespace {
@@ -28,6 +29,7 @@ void ScriptRunner::Execute(const ScriptCommand& command) {
     case Verb::Call: Call(command); return;
     case Verb::CallClass: CallClass(command); return;
     case Verb::Print: Print(command); return;
+    case Verb::Screenshot: Screenshot(command); return;
     case Verb::Quit: quit = true; return;
     }
 }
@@ -79,6 +81,12 @@ void ScriptRunner::Print(const ScriptCommand& command) {
     Json value;
     if (!TypeRegistry::GetField(target, *type, command.member, value, error)) return Report(command, error);
     Log::Info("print " + command.object + " " + command.type + "." + command.member + " = " + JsonText(value));
+}
+
+void ScriptRunner::Screenshot(const ScriptCommand& command) {
+    World* world = World::CurrentOrNull();
+    if (!world) return Report(command, "no running World to draw");
+    RenderSystem::Of(*world).RequestScreenshot(command.file);
 }
 
 bool ScriptRunner::ResolveTarget(const ScriptCommand& command, void*& target, const TypeInfo*& type,

@@ -24,6 +24,9 @@ public:
     /// One audio step: `voices` (paused ones included) carry fresh gain, pan, pitch and loop and
     /// the position they start this step at; `seconds` of real time follow.
     virtual void Render(std::span<const AudioVoice> voices, double seconds) = 0;
+    /// The whole output holds (true) or goes on (false), every voice where it is; voices
+    /// started meanwhile begin on resume. Voices keep their own paused state through it.
+    virtual void SetDevicePaused(bool /*paused*/) {}
 };
 
 } // namespace locura

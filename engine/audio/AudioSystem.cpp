@@ -46,6 +46,7 @@ void AudioSystem::UseBackend(std::unique_ptr<AudioBackend> next) {
     if (!next) return;
     for (const AudioVoice& v : voices) backend->VoiceStopped(v);
     backend = std::move(next);
+    if (devicePaused) backend->SetDevicePaused(true);
     for (const AudioVoice& v : voices)
         if (!v.paused) backend->VoiceStarted(v);
 }
@@ -179,7 +180,15 @@ void AudioSystem::RemoveListener(AudioListener& listener) {
     listeners.erase(std::remove(listeners.begin(), listeners.end(), &listener), listeners.end());
 }
 
+void AudioSystem::SetDevicePaused(bool paused) {
+    if (paused == devicePaused) return;
+    devicePaused = paused;
+    backend->SetDevicePaused(paused);
+    Log::Info(paused ? "Audio: sound paused" : "Audio: sound resumed");
+}
+
 void AudioSystem::OnAudio(float realDt) {
+    if (devicePaused) return;
     const ListenerPose listener = Listener();
     for (AudioVoice& v : voices) Refresh(v, listener);
     backend->Render(voices, realDt);

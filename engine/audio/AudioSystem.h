@@ -50,10 +50,18 @@ public:
     /// Moves the main voice to `seconds` into its clip.
     void Seek(AudioSource& source, double seconds);
 
+    /// Holds all sound at once (the window lost focus, the app went to the background): the
+    /// device stops mixing and voice clocks stand still; sources keep their own paused state and
+    /// still read as playing. Resuming goes on from the same places. Calls that change nothing
+    /// are ignored.
+    void SetDevicePaused(bool paused);
+    bool DevicePaused() const { return devicePaused; }
+
     void AddListener(AudioListener& listener);
     void RemoveListener(AudioListener& listener);
 
-    /// Frame step 8: refresh gains and pans, render `realDt` seconds, advance, end or loop voices.
+    /// Frame step 8: refresh gains and pans, render `realDt` seconds, advance, end or loop
+    /// voices. Nothing moves while the device is paused.
     void OnAudio(float realDt) override;
 
 private:
@@ -68,6 +76,7 @@ private:
     SoundEventRecorder events;
     uint64_t nextVoiceId = 1;
     bool warnedListeners = false;
+    bool devicePaused = false;
 };
 
 } // namespace locura

@@ -7,10 +7,43 @@
 #include <AL/alext.h>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 #include <map>
+#include <set>
 #include <vector>
 
 namespace locura {
+namespace {
+
+/// While it lives, standard error goes nowhere: probing for a device makes the sound
+/// libraries print several lines of their own when there is no card; the caller says it in one.
+class QuietStandardError {
+public:
+    QuietStandardError() {
+        std::fflush(stderr);
+        saved = dup(STDERR_FILENO);
+        int null = open("/dev/null", O_WRONLY);
+        if (saved < 0 || null < 0 || dup2(null, STDERR_FILENO) < 0) Restore();
+        if (null >= 0) close(null);
+    }
+    ~QuietStandardError() { Restore(); }
+    QuietStandardError(const QuietStandardError&) = delete;
+    QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+private:
+    void Restore() {
+        if (saved < 0) return;
+        std::fflush(stderr);
+        dup2(saved, STDERR_FILENO);
+        close(saved);
+        saved = -1;
+    }
+    int saved = -1;
+};
+
+} // namespace
 
 struct OpenALBackend::Impl {
     struct ClipBuffer {
@@ -25,6 +58,9 @@ struct OpenALBackend::Impl {
     std::string name;
     std::map<const AudioClip*, ClipBuffer> buffers;
     std::map<uint64_t, ALuint> sources;  // voice id -> source
+    bool paused = false;
+    bool pausedWholeDevice = false;  // through ALC_SOFT_pause_device, else source by source
+    std::set<ALuint> held;           // sources to play again on resume
 
     ~Impl() {
         if (context) {
@@ -77,6 +113,36 @@ struct OpenALBackend::Impl {
         return it == sources.end() ? 0 : it->second;
     }
 
+    bool CanPauseDevice() const { return !loopback && alcIsExtensionPresent(device, "ALC_SOFT_pause_device"); }
+
+    void PauseDevice() {
+        if (CanPauseDevice()) {
+            auto pause = reinterpret_cast<LPALCDEVICEPAUSESOFT>(alcGetProcAddress(device, "alcDevicePauseSOFT"));
+            if (pause) {
+                pause(device);
+                pausedWholeDevice = true;
+                return;
+            }
+        }
+        for (const auto& [id, source] : sources) {
+            ALint state = 0;
+            alGetSourcei(source, AL_SOURCE_STATE, &state);
+            if (state != AL_PLAYING) continue;
+            alSourcePause(source);
+            held.insert(source);
+        }
+    }
+
+    void ResumeDevice() {
+        if (pausedWholeDevice) {
+            auto resume = reinterpret_cast<LPALCDEVICERESUMESOFT>(alcGetProcAddress(device, "alcDeviceResumeSOFT"));
+            if (resume) resume(device);
+            pausedWholeDevice = false;
+        }
+        for (ALuint source : held) alSourcePlay(source);
+        held.clear();
+    }
+
     static void Apply(ALuint source, const AudioVoice& voice) {
         alSourcef(source, AL_GAIN, std::max(voice.gain, 0.0f));
         alSourcef(source, AL_PITCH, std::clamp(voice.pitch, 0.01f, 4.0f));
@@ -93,7 +159,10 @@ OpenALBackend::~OpenALBackend() = default;
 
 std::unique_ptr<OpenALBackend> OpenALBackend::Open(const std::string& deviceName, std::string& error) {
     auto impl = std::make_unique<Impl>();
-    impl->device = alcOpenDevice(deviceName.empty() ? nullptr : deviceName.c_str());
+    {
+        QuietStandardError quiet;
+        impl->device = alcOpenDevice(deviceName.empty() ? nullptr : deviceName.c_str());
+    }
     if (!impl->device) {
         error = deviceName.empty() ? "the default sound device did not open"
                                    : "the sound device \"" + deviceName + "\" did not open";
@@ -145,6 +214,10 @@ void OpenALBackend::VoiceStarted(const AudioVoice& voice) {
     }
     Impl::Apply(source, voice);
     alSourcei(source, AL_SAMPLE_OFFSET, static_cast<ALint>(voice.position));
+    if (impl->paused && !impl->pausedWholeDevice) {
+        impl->held.insert(source);  // begins with the others on resume
+        return;
+    }
     alSourcePlay(source);
 }
 
@@ -152,6 +225,7 @@ void OpenALBackend::VoicePaused(const AudioVoice& voice) {
     if (ALuint source = impl->SourceOf(voice.id)) {
         alcMakeContextCurrent(impl->context);
         alSourcePause(source);
+        impl->held.erase(source);  // paused by its own source: it stays paused on resume
     }
 }
 
@@ -167,6 +241,7 @@ void OpenALBackend::VoiceStopped(const AudioVoice& voice) {
     if (it == impl->sources.end()) return;
     alcMakeContextCurrent(impl->context);
     alSourceStop(it->second);
+    impl->held.erase(it->second);
     alDeleteSources(1, &it->second);
     impl->sources.erase(it);
 }
@@ -175,6 +250,14 @@ void OpenALBackend::Render(std::span<const AudioVoice> voices, double) {
     alcMakeContextCurrent(impl->context);
     for (const AudioVoice& voice : voices)
         if (ALuint source = impl->SourceOf(voice.id)) Impl::Apply(source, voice);
+}
+
+void OpenALBackend::SetDevicePaused(bool paused) {
+    if (paused == impl->paused) return;
+    alcMakeContextCurrent(impl->context);
+    impl->paused = paused;
+    if (paused) impl->PauseDevice();
+    else impl->ResumeDevice();
 }
 
 } // namespace locura

@@ -1,6 +1,8 @@
 // The device backend on OpenAL Soft. Each voice is an OpenAL source playing a buffer made from
 // its clip; gain, pan and pitch come from the audio system, so the device sounds like the
-// virtual backend's mix (sources are listener-relative, OpenAL's own rolloff is off).
+// virtual backend's mix (sources are listener-relative, OpenAL's own rolloff is off). A device
+// pause stops the device's mixing (ALC_SOFT_pause_device); where that is missing, and on
+// loopback devices, the sounding sources are paused together and played again on resume.
 #pragma once
 #include "engine/audio/AudioBackend.h"
 
@@ -28,6 +30,7 @@ public:
     void VoiceMoved(const AudioVoice& voice) override;
     void VoiceStopped(const AudioVoice& voice) override;
     void Render(std::span<const AudioVoice> voices, double seconds) override;
+    void SetDevicePaused(bool paused) override;
 
     struct Impl;
 
