@@ -6,8 +6,10 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libglm-dev libstb-dev
   libbullet-dev libsdl2-dev libopenal-dev libsndfile1-dev libtheora-dev libogg-dev
-  fonts-dejavu-core xvfb xauth
-  libgles-dev libegl-dev libgl1-mesa-dri
+  fonts-dejavu-core
+  # drawing without a screen: a virtual X display and Mesa's software OpenGL ES
+  xvfb xauth
+  libgles-dev libegl-dev libgl1-mesa-dri libegl-mesa0 libglx-mesa0
 )
 missing=()
 for p in "${packages[@]}"; do
