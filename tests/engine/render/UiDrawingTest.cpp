@@ -166,5 +166,24 @@ TEST_F(UiDrawing, LaterElementsCoverEarlierOnes) {
     EXPECT_EQ(Pixel(frame, 125, 125), glm::ivec3(0, 0, 255)) << "the later sibling is on top";
 }
 
+TEST_F(UiDrawing, TextAndImagesDrawAgainAfterALostContext) {
+    if (!FontAtlas::Default()) GTEST_SKIP() << "the default font is not installed";
+    auto* text = Element("label", glm::vec2(20, 100), glm::vec2(280, 60))->AddComponent<Text>();
+    text->text = "Ñandú, ёж";
+    text->fontSize = 28;
+    auto* box = Element("box", glm::vec2(10, 10), glm::vec2(40, 40))->AddComponent<Image>();
+    box->color = glm::vec4(0, 1, 0, 1);
+    const int before = InkIn(Frame(), {20, 100}, {300, 160});
+    ASSERT_GT(before, 200);
+
+    // What a phone does in the background: the context and every GL object in it go away.
+    gl->ContextLost();
+    std::string error;
+    ASSERT_TRUE(gl->Initialize(error)) << error;
+    const Bitmap frame = Frame();
+    EXPECT_EQ(InkIn(frame, {20, 100}, {300, 160}), before) << "the glyph atlas is uploaded again";
+    EXPECT_EQ(Pixel(frame, 30, 30), glm::ivec3(0, 255, 0));
+}
+
 } // namespace
 } // namespace locura
