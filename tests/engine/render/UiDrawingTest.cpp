@@ -64,10 +64,16 @@ protected:
         return o;
     }
 
+    /// A path of this test's own: ctest runs the tests of this file side by side.
+    static std::filesystem::path TempPath(const std::string& name) {
+        const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        return std::filesystem::temp_directory_path() / ("locura-ui-" + test + "-" + name);
+    }
+
     /// Draws one frame (no camera: a black view) and reads it back through a screenshot file.
     Bitmap Frame() {
         StepFrames(1);
-        const auto path = std::filesystem::temp_directory_path() / "locura-ui-frame.png";
+        const auto path = TempPath("frame.png");
         std::string error;
         Bitmap image;
         EXPECT_TRUE(gl->Screenshot(path.string(), error)) << error;
@@ -115,7 +121,7 @@ TEST_F(UiDrawing, FilledSpriteShowsTheBottomOfItsPicture) {
             const bool lower = y >= kSide / 2;
             picture.rgba.insert(picture.rgba.end(), {0, uint8_t(lower ? 255 : 0), uint8_t(lower ? 0 : 255), 255});
         }
-    const auto dir = std::filesystem::temp_directory_path() / "locura-ui-sprite";
+    const auto dir = TempPath("sprite");
     std::filesystem::create_directories(dir / "textures");
     std::string error;
     ASSERT_TRUE(ImageFile::WritePng((dir / "textures" / "halves.png").string(), picture, error)) << error;
