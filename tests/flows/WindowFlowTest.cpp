@@ -68,9 +68,9 @@ TEST_F(WindowFlow, TheLampLightsWhereItPointsAndTheControlsShow) {
     // The fade-in and the blinking ceiling light would change the picture between the shots.
     const std::string script = "0.05 call fade SceneObject Deactivate\n"
                                "0.05 call LuzTecho SceneObject Deactivate\n"
-                               "0.40 screenshot " + Shot("lamp-on.png") + "\n" +
-                               "0.45 call Linterna SceneObject Deactivate\n" +
-                               "0.60 screenshot " + Shot("lamp-off.png") + "\n" + "0.70 quit\n";
+                               "0.15 screenshot " + Shot("lamp-on.png") + "\n" +
+                               "0.20 call Linterna SceneObject Deactivate\n" +
+                               "0.30 screenshot " + Shot("lamp-off.png") + "\n" + "0.35 quit\n";
     std::optional<FlowResult> r = RunInWindow(script, {"--screenshot", Shot("last.png")});
     if (!r) GTEST_SKIP() << "no display: the binary ran headless";
     ASSERT_EQ(r->exitCode, 0) << r->err << r->out;
