@@ -2,6 +2,7 @@
 // reading a WAV back, RMS and a frequency estimate, and a fixture that resets the class-wide
 // audio state (settings, mixer groups, clip cache) around each test.
 #pragma once
+#include "engine/audio/OpenALBackend.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioMixerGroup.h"
@@ -135,6 +136,22 @@ protected:
         source->clip = std::move(clip);
         source->loop = loop;
         return source;
+    }
+};
+
+/// An OpenAL loopback device in place of the sound card, so tests read what it would play.
+class OpenALLoopbackTest : public AudioTest {
+protected:
+    OpenALBackend* device = nullptr;
+    std::vector<float> buffer = std::vector<float>(2 * 4410);  // 0.1 s
+
+    void SetUp() override {
+        AudioTest::SetUp();
+        std::string error;
+        auto loopback = OpenALBackend::OpenLoopback(44100, error);
+        if (!loopback) GTEST_SKIP() << error;
+        device = loopback.get();
+        Sound().UseBackend(std::move(loopback));
     }
 };
 

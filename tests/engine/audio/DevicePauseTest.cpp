@@ -60,19 +60,8 @@ TEST_F(DevicePause, RepeatedCallsChangeNothingAndAreSaidOncePerChange) {
     EXPECT_EQ(log.Count(LogLevel::Info, "Audio: sound resumed"), 1);
 }
 
-class DevicePauseOnOpenAL : public AudioTest {
+class DevicePauseOnOpenAL : public OpenALLoopbackTest {
 protected:
-    OpenALBackend* device = nullptr;
-    std::vector<float> buffer = std::vector<float>(2 * 4410);  // 0.1 s
-
-    void SetUp() override {
-        AudioTest::SetUp();
-        std::string error;
-        auto loopback = OpenALBackend::OpenLoopback(44100, error);
-        if (!loopback) GTEST_SKIP() << error;
-        device = loopback.get();
-        Sound().UseBackend(std::move(loopback));
-    }
     /// RMS of the left channel over the next 0.1 s, after a frame and one period to settle.
     double Listen() {
         StepFrames(1);

@@ -23,19 +23,8 @@ TEST_F(OpenALBackendTest, DeviceThatDoesNotOpenFallsBackToTheVirtualBackendWithO
     EXPECT_EQ(Events().Count(SoundEventKind::Ended, "tone"), 1);
 }
 
-class OpenALLoopback : public AudioTest {
+class OpenALLoopback : public OpenALLoopbackTest {
 protected:
-    OpenALBackend* device = nullptr;
-    std::vector<float> buffer = std::vector<float>(2 * 4410);  // 0.1 s
-
-    void SetUp() override {
-        AudioTest::SetUp();
-        std::string error;
-        auto loopback = OpenALBackend::OpenLoopback(44100, error);
-        if (!loopback) GTEST_SKIP() << error;
-        device = loopback.get();
-        Sound().UseBackend(std::move(loopback));
-    }
     /// The next 0.1 s of the device's output, after one frame has passed for the audio system.
     void Listen() {
         StepFrames(1);
