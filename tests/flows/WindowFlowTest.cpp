@@ -66,11 +66,13 @@ TEST_F(WindowFlow, ScreenshotLineNeedsAFile) {
 
 TEST_F(WindowFlow, TheLampLightsWhereItPointsAndTheControlsShow) {
     // The fade-in and the blinking ceiling light would change the picture between the shots.
+    // The first frame loads the font and compiles shaders: the first shot waits well past it, so
+    // the switches above have been drawn before it is taken.
     const std::string script = "0.05 call fade SceneObject Deactivate\n"
                                "0.05 call LuzTecho SceneObject Deactivate\n"
-                               "0.15 screenshot " + Shot("lamp-on.png") + "\n" +
-                               "0.20 call Linterna SceneObject Deactivate\n" +
-                               "0.30 screenshot " + Shot("lamp-off.png") + "\n" + "0.35 quit\n";
+                               "0.30 screenshot " + Shot("lamp-on.png") + "\n" +
+                               "0.35 call Linterna SceneObject Deactivate\n" +
+                               "0.45 screenshot " + Shot("lamp-off.png") + "\n" + "0.50 quit\n";
     std::optional<FlowResult> r = RunInWindow(script, {"--screenshot", Shot("last.png")});
     if (!r) GTEST_SKIP() << "no display: the binary ran headless";
     ASSERT_EQ(r->exitCode, 0) << r->err << r->out;
