@@ -66,13 +66,13 @@ TEST_F(WindowFlow, ScreenshotLineNeedsAFile) {
 
 TEST_F(WindowFlow, TheLampLightsWhereItPointsAndTheControlsShow) {
     // The fade-in and the blinking ceiling light would change the picture between the shots.
-    // The first frame loads the font and compiles shaders: the first shot waits well past it, so
-    // the switches above have been drawn before it is taken.
+    // The first frames load the font, the pictures and the shaders: the first shot waits well
+    // past them.
     const std::string script = "0.05 call fade SceneObject Deactivate\n"
                                "0.05 call LuzTecho SceneObject Deactivate\n"
-                               "0.30 screenshot " + Shot("lamp-on.png") + "\n" +
-                               "0.35 call Linterna SceneObject Deactivate\n" +
-                               "0.45 screenshot " + Shot("lamp-off.png") + "\n" + "0.50 quit\n";
+                               "0.40 screenshot " + Shot("lamp-on.png") + "\n" +
+                               "0.45 call Linterna SceneObject Deactivate\n" +
+                               "0.55 screenshot " + Shot("lamp-off.png") + "\n" + "0.60 quit\n";
     std::optional<FlowResult> r = RunInWindow(script, {"--screenshot", Shot("last.png")});
     if (!r) GTEST_SKIP() << "no display: the binary ran headless";
     ASSERT_EQ(r->exitCode, 0) << r->err << r->out;

@@ -1,6 +1,8 @@
 // locura-assetgen OUTDIR: renders every game sound from code into OUTDIR/audio/ (WAV files and
-// manifest.json). Same program, same files: every sound has a fixed seed.
+// manifest.json) and the interface pictures into OUTDIR/textures/. Same program, same files:
+// every sound has a fixed seed.
 #include "tools/assetgen/Generator.h"
+#include "tools/assetgen/Sprites.h"
 
 #include <cstdio>
 #include <string>
@@ -14,6 +16,10 @@ int main(int argc, char** argv) {
     const Generation generation = Generate(AllSounds(), argv[1]);
     if (!generation.error.empty()) {
         std::fprintf(stderr, "locura-assetgen: %s\n", generation.error.c_str());
+        return 1;
+    }
+    if (const std::string error = WriteSprites(argv[1]); !error.empty()) {
+        std::fprintf(stderr, "locura-assetgen: %s\n", error.c_str());
         return 1;
     }
     size_t frames = 0;
