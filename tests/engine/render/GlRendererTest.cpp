@@ -11,7 +11,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSystem.h"
-#include "tests/support/TestWorld.h"
+#include "tests/engine/render/GlWindowFixture.h"
 
 #include <filesystem>
 #include <functional>
@@ -20,8 +20,8 @@
 namespace locura {
 namespace {
 
-constexpr int kWidth = 320;
-constexpr int kHeight = 240;
+constexpr int kWidth = test::kGlWidth;
+constexpr int kHeight = test::kGlHeight;
 
 class PassEffect final : public Component, public CameraEffect {
 public:
@@ -47,36 +47,18 @@ TexturePtr MakeTexture(int width, int height, std::function<glm::u8vec4(int x, i
     return std::make_shared<Texture>("test", std::move(image), Texture::Wrap::Clamp, Texture::Filter::Nearest);
 }
 
-class GlRendererTest : public test::TestWorld {
+class GlRendererTest : public test::GlWindowTest {
 protected:
-    static inline std::unique_ptr<app::SdlBackend> backend;
-    static inline std::string openError;
-
-    static void SetUpTestSuite() {
-        app::SdlWindowOptions options;
-        options.width = kWidth;
-        options.height = kHeight;
-        options.vsync = false;
-        options.allowOffscreen = true;  // without a display, Mesa still draws off screen
-        backend = app::SdlBackend::Open(options, openError);
-    }
-    static void TearDownTestSuite() { backend.reset(); }
-
-    GlRenderer* gl = nullptr;
     Camera* camera = nullptr;
 
     void SetUp() override {
-        if (!backend) GTEST_SKIP() << "no display to draw on (" << openError << ")";
-        gl = static_cast<GlRenderer*>(backend->GetRenderer());
-        SDL_SetWindowSize(backend->Window(), kWidth, kHeight);
-        Screen::SetSize(kWidth, kHeight);
-        RenderSystem::Of(world).SetRenderer(gl);
+        GlWindowTest::SetUp();
+        if (IsSkipped()) return;
         SceneObject* eye = Make("eye");
         eye->SetTag(Camera::kMainCameraTag);
         camera = eye->AddComponent<Camera>();
         camera->farClipPlane = 50;
     }
-    void TearDown() override { Screen::SetSize(Screen::kDefaultWidth, Screen::kDefaultHeight); }
 
     MeshRenderer* Shape(const std::string& mesh, glm::vec3 position, glm::vec3 scale, MaterialPtr material = nullptr) {
         SceneObject* object = Make(mesh);

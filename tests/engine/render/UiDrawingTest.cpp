@@ -13,45 +13,27 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiOverlay.h"
-#include "tests/support/TestWorld.h"
+#include "tests/engine/render/GlWindowFixture.h"
 
 #include <filesystem>
 
 namespace locura {
 namespace {
 
-constexpr int kWidth = 320;
-constexpr int kHeight = 240;
+constexpr int kWidth = test::kGlWidth;
+constexpr int kHeight = test::kGlHeight;
 
-class UiDrawing : public test::TestWorld {
+class UiDrawing : public test::GlWindowTest {
 protected:
-    static inline std::unique_ptr<app::SdlBackend> backend;
-    static inline std::string openError;
-
-    static void SetUpTestSuite() {
-        app::SdlWindowOptions options;
-        options.width = kWidth;
-        options.height = kHeight;
-        options.vsync = false;
-        options.allowOffscreen = true;
-        backend = app::SdlBackend::Open(options, openError);
-    }
-    static void TearDownTestSuite() { backend.reset(); }
-
-    GlRenderer* gl = nullptr;
     Canvas* canvas = nullptr;
 
     void SetUp() override {
-        if (!backend) GTEST_SKIP() << "no GL context to draw with (" << openError << ")";
-        gl = static_cast<GlRenderer*>(backend->GetRenderer());
-        SDL_SetWindowSize(backend->Window(), kWidth, kHeight);
-        Screen::SetSize(kWidth, kHeight);
-        RenderSystem::Of(world).SetRenderer(gl);
+        GlWindowTest::SetUp();
+        if (IsSkipped()) return;
         UiOverlay::Of(world);
         canvas = Make("canvas")->AddComponent<Canvas>();
         canvas->uiScaleMode = CanvasScaleMode::ConstantPixelSize;  // one interface unit, one pixel
     }
-    void TearDown() override { Screen::SetSize(Screen::kDefaultWidth, Screen::kDefaultHeight); }
 
     /// An element placed by its bottom-left corner and size in pixels.
     SceneObject* Element(const std::string& name, glm::vec2 min, glm::vec2 size) {
