@@ -4,6 +4,7 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/ui/EventSystem.h"
+#include "game/MisScripts/Player/Salud/LocuraSystem.h"
 #include "game/controller/CameraLook.h"
 #include "game/controller/MovementController.h"
 
@@ -14,6 +15,7 @@ void PanelPlayer::Find(World& world) {
     if (!player) return;
     movementController = player->GetComponent<MovementController>();
     cameraLook = player->GetComponent<CameraLook>();
+    locuraSystem = player->GetComponent<LocuraSystem>();
 }
 
 void PanelPlayer::Freeze() {
@@ -24,7 +26,8 @@ void PanelPlayer::Freeze() {
 void PanelPlayer::Release() {
     MovementController* m = movementController.Get();
     // A player who died while reading stays frozen: the death switched his look off for good.
-    if (m && m->IsDead()) return;
+    const LocuraSystem* locura = locuraSystem.Get();
+    if ((m && m->IsDead()) || (locura && locura->isDead)) return;
     if (m) m->EnableMovement();
     if (CameraLook* look = cameraLook.Get()) look->SetEnabled(true);
 }

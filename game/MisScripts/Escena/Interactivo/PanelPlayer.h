@@ -6,6 +6,7 @@
 #include <string>
 
 class CameraLook;
+class LocuraSystem;
 class MovementController;
 
 namespace locura {
@@ -16,8 +17,9 @@ class PanelPlayer {
 public:
     locura::Ref<MovementController> movementController;
     locura::Ref<CameraLook> cameraLook;
+    locura::Ref<LocuraSystem> locuraSystem;
 
-    /// Takes the movement and look of the object tagged "Player"; both stay empty without one.
+    /// Takes the movement, look and madness of the object tagged "Player"; empty without one.
     void Find(locura::World& world);
     /// Stops and freezes walking and switches the look off (each only if found).
     void Freeze();
