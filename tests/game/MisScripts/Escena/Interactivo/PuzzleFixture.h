@@ -1,5 +1,5 @@
 // Shared by the tests of the interactables and level triggers: a live scene built from scene
-// text around a player set up as the game does (tagged capsule, movement, look, madness, a
+// text on a wide floor around a player set up as the game does (tagged capsule, movement, look, madness, a
 // camera with the colour overlay), the scene's action-sound player and an interface with a
 // joystick area. Sounds come from the built content folder; sound events are recorded.
 #pragma once
@@ -38,6 +38,7 @@ protected:
 
     static std::string StandardObjects() {
         return R"(
+        { "id": "floor", "position": [0, -0.5, 0], "scale": [200, 1, 200], "components": [ { "type": "BoxCollider" } ] },
         { "id": "player", "tag": "Player", "position": [0, 0, -20], "components": [
             { "type": "CharacterCapsule", "height": 2, "radius": 0.4, "center": [0, 1, 0] },
             { "type": "MovementController" },
