@@ -105,6 +105,12 @@ void TakeFinalScreenshot(World& world, const std::string& path) {
 
 } // namespace
 
+void FocusChanged(World& world, bool focused) {
+    AudioSystem::Of(world).SetDevicePaused(!focused);
+    // A phone kills backgrounded apps without a normal exit: the preferences go to storage first.
+    if (!focused) Prefs::Save();
+}
+
 void Quit() {
     if (!quitRequested) Log::Info("Quit requested");
     quitRequested = true;
@@ -152,11 +158,7 @@ int Run(int argc, char** argv, const AppInfo& info) {
     UiOverlay::Of(world);
     AudioSystem::Of(world);  // opens the sound device now, before the first scene plays anything
     if (auto* window = dynamic_cast<SdlBackend*>(backend.get())) {
-        // A phone kills backgrounded apps without a normal exit: the preferences go to storage first.
-        window->SetFocusHook([&world](bool focused) {
-            AudioSystem::Of(world).SetDevicePaused(!focused);
-            if (!focused) Prefs::Save();
-        });
+        window->SetFocusHook([&world](bool focused) { FocusChanged(world, focused); });
         SetUrlOpener(&SdlBackend::OpenUrlInBrowser);
     }
 
