@@ -9,6 +9,7 @@
 #include "game/MisScripts/Escena/Managers2/OpenPlayStoreButton.h"
 #include "game/MisScripts/Escena/Managers2/SaveAyuda.h"
 #include "game/MisScripts/Escena/Managers2/VersionChecker.h"
+#include "game/MisScripts/Pausa.h"
 #include "tests/game/MisScripts/FlowFixture.h"
 
 namespace locura::test {
@@ -192,6 +193,29 @@ TEST_F(MainMenu, BackToMenuFadesOnceWhateverThePresses) {
     EXPECT_EQ(log.Count(LogLevel::Info, "volviendo al menu"), 1);
     EXPECT_EQ(log.Count("Cambiando a la escena: Menu"), 1);
     EXPECT_NEAR(StepUntilScene("Menu") - ClockOf("Cambiando a la escena: Menu"), 2.3, 0.02);
+}
+
+TEST_F(MainMenu, WithoutAFadeOverlayEachSceneChangeSaysWhoCouldNotChange) {
+    AddScene("SinFundido", [](World& w, Scene& s) { w.CreateStagedObject(s, "Player")->SetTag("Player"); });
+    Load("SinFundido");
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"SaveAyuda", [this] { Make("Volver")->AddComponent<SaveAyuda>()->PresionaBackToMenu(); }},
+        {"Pausa", [this] { Make("HUD")->AddComponent<Pausa>()->ReturnToMenu(); }},
+        {"BotonNewGame",
+         [this] {
+             auto* boton = MakeButton<BotonNewGame>("Nueva");
+             boton->sceneName = "TestRoom";
+             boton->NuevoJuego();
+         }},
+    };
+    for (const auto& [who, change] : cases) {
+        log.Clear();
+        change();
+        EXPECT_EQ(log.Count(LogLevel::Error, std::string(who) + ": no hay ScreenFade en la escena para cambiar a "), 1)
+            << log.Dump();
+    }
+    StepSeconds(3);
+    EXPECT_EQ(SceneManager::ActiveSceneName(), "SinFundido");
 }
 
 TEST_F(MainMenu, CreditsAreTwoLineBreaksThenOneNamePerLine) {
