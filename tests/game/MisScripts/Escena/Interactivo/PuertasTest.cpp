@@ -93,7 +93,7 @@ TEST_F(Doors, TheAnimationsSoundTheDoorAndThePasswordIsAskedOnlyOnce) {
     ASSERT_TRUE(StepUntil([&] { return StateOf("door") == "Opened"; }, 200));
     EXPECT_EQ(Started("door_open"), 1) << "the opening clip calls OpenSound";
     EXPECT_EQ(Started("door_close"), 0);
-    EXPECT_NEAR(std::remainder(AnimatorOf("door")->GetTransform().LocalEulerAngles().y + 100.0f, 360.0f), 0, 0.5);
+    EXPECT_NEAR(std::remainder(AnimatorOf("door")->GetTransform().LocalEulerAngles().y + 95.0f, 360.0f), 0, 0.5);
 
     NumericKeypad::Instance()->currentCode = "";
     door->OpenClose();
