@@ -54,31 +54,28 @@ glm::vec3 DoorDrawerController::Unit(const glm::vec3& v) {
 }
 
 Routine DoorDrawerController::Swing(glm::quat target, bool withSounds) {
-    if (withSounds) PlayAudioWithVariation(startClosingClip);
-    Transform& transform = GetTransform();
-    const glm::quat start = transform.LocalRotation();
-    float elapsed = 0;
-    while (elapsed < animationDuration) {
-        transform.SetLocalRotation(glm::slerp(start, target, Eased(elapsed, animationDuration)));
-        elapsed += Time::DeltaTime();
-        co_await NextFrame{};
-    }
-    transform.SetLocalRotation(target);
-    if (withSounds) PlayAudioWithVariation(closeClip);
-    runningMotion = 0;
+    Transform& pose = GetTransform();
+    const glm::quat start = pose.LocalRotation();
+    return Move([&pose, start, target](float s) { pose.SetLocalRotation(glm::slerp(start, target, s)); },
+                [&pose, target] { pose.SetLocalRotation(target); }, withSounds);
 }
 
 Routine DoorDrawerController::Slide(glm::vec3 target, bool withSounds) {
+    Transform& pose = GetTransform();
+    const glm::vec3 start = pose.LocalPosition();
+    return Move([&pose, start, target](float s) { pose.SetLocalPosition(glm::mix(start, target, s)); },
+                [&pose, target] { pose.SetLocalPosition(target); }, withSounds);
+}
+
+Routine DoorDrawerController::Move(std::function<void(float)> towards, std::function<void()> arrive, bool withSounds) {
     if (withSounds) PlayAudioWithVariation(startClosingClip);
-    Transform& transform = GetTransform();
-    const glm::vec3 start = transform.LocalPosition();
     float elapsed = 0;
     while (elapsed < animationDuration) {
-        transform.SetLocalPosition(glm::mix(start, target, Eased(elapsed, animationDuration)));
+        towards(Eased(elapsed, animationDuration));
         elapsed += Time::DeltaTime();
         co_await NextFrame{};
     }
-    transform.SetLocalPosition(target);
+    arrive();
     if (withSounds) PlayAudioWithVariation(closeClip);
     runningMotion = 0;
 }

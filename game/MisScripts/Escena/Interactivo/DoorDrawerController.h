@@ -13,6 +13,7 @@
 #include "engine/core/TypeRegistry.h"
 #include "game/MisScripts/Player/IInteractable.h"
 
+#include <functional>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -50,8 +51,11 @@ public:
     static glm::vec3 Unit(const glm::vec3& v);
 
 private:
+    // The start pose is taken when the motion starts (the same frame as Interact()).
     locura::Routine Swing(glm::quat target, bool withSounds);
     locura::Routine Slide(glm::vec3 target, bool withSounds);
+    /// Eases with `towards(s)` each frame, then `arrive()` puts the pose exactly on its target.
+    locura::Routine Move(std::function<void(float)> towards, std::function<void()> arrive, bool withSounds);
     bool warnedNoSound = false;
 };
 

@@ -5,23 +5,10 @@
 #include "engine/core/SceneObject.h"
 #include "engine/physics/Collider.h"
 #include "engine/ui/Button.h"
-#include "game/MisScripts/Escena/Interactivo/ActionSound.h"
 
 using namespace locura;
 
-void Notas::OnStart() {
-    const std::string who = "Notas en \"" + Object().Name() + "\": ";
-    if (SceneObject* panel = notePanel.Get()) panel->SetActive(false);
-    else Log::Warn(who + "falta notePanel; la nota no se muestra");
-    // Before the button's scene-data calls, so wiring that reacts to the close (a note
-    // extension) finds the note already closed.
-    if (Button* button = closeButton.Get())
-        button->AddListenerBeforeScene([self = Ref<Notas>(this)] {
-            if (self) self->CloseNote();
-        });
-    else Log::Warn(who + "falta closeButton; la nota solo se cierra al alejarse");
-    player.Find(Object().GetWorld());
-}
+void Notas::OnStart() { player.Start(*this, notePanel, "notePanel", closeButton, [this] { CloseNote(); }); }
 
 void Notas::OnFrame() {
     if (isPlayerNearby && !isOpenNote && PanelPlayer::TapStartedOutsideInterface()) ShowNote();
@@ -30,9 +17,7 @@ void Notas::OnFrame() {
 void Notas::ShowNote() {
     if (isOpenNote) return;
     isOpenNote = true;
-    if (SceneObject* panel = notePanel.Get()) panel->SetActive(true);
-    player.Freeze();
-    PlayActionSound(noteShowSound, *this, warnedNoSound);
+    player.Show(*this, notePanel, noteShowSound);
     isUIOpen = true;
     if (useVideoClip && videoPlayer) PlayVideo();
 }
@@ -54,9 +39,7 @@ void Notas::PlayVideo() {
 void Notas::CloseNote() {
     if (!isOpenNote) return;
     isOpenNote = false;
-    if (SceneObject* panel = notePanel.Get()) panel->SetActive(false);
-    PlayActionSound(noteCloseSound, *this, warnedNoSound);
-    player.Release();
+    player.Hide(*this, notePanel, noteCloseSound);
     isUIOpen = false;
 }
 

@@ -46,6 +46,5 @@ public:
 
 private:
     void PlayVideo();
-    bool warnedNoSound = false;
     bool warnedNoVideo = false;
 };

@@ -1,23 +1,13 @@
 #include "game/MisScripts/Escena/Interactivo/NumberPanelOpener.h"
 
-#include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/Collider.h"
 #include "engine/ui/Button.h"
-#include "game/MisScripts/Escena/Interactivo/ActionSound.h"
 
 using namespace locura;
 
 void NumberPanelOpener::OnStart() {
-    const std::string who = "NumberPanelOpener en \"" + Object().Name() + "\": ";
-    if (SceneObject* panel = numberPanel.Get()) panel->SetActive(false);
-    else Log::Warn(who + "falta numberPanel; el panel no se muestra");
-    if (Button* button = closeButton.Get())
-        button->AddListenerBeforeScene([self = Ref<NumberPanelOpener>(this)] {
-            if (self) self->ClosePanel();
-        });
-    else Log::Warn(who + "falta closeButton; el panel solo se cierra al alejarse");
-    player.Find(Object().GetWorld());
+    player.Start(*this, numberPanel, "numberPanel", closeButton, [this] { ClosePanel(); });
 }
 
 void NumberPanelOpener::OnFrame() {
@@ -27,18 +17,14 @@ void NumberPanelOpener::OnFrame() {
 void NumberPanelOpener::ShowPanel() {
     if (isOpenPanel) return;
     isOpenPanel = true;
-    if (SceneObject* panel = numberPanel.Get()) panel->SetActive(true);
-    player.Freeze();
-    PlayActionSound(panelShowSound, *this, warnedNoSound);
+    player.Show(*this, numberPanel, panelShowSound);
     isUIOpen = true;
 }
 
 void NumberPanelOpener::ClosePanel() {
     if (!isOpenPanel) return;
     isOpenPanel = false;
-    if (SceneObject* panel = numberPanel.Get()) panel->SetActive(false);
-    PlayActionSound(panelCloseSound, *this, warnedNoSound);
-    player.Release();
+    player.Hide(*this, numberPanel, panelCloseSound);
     isUIOpen = false;
 }
 

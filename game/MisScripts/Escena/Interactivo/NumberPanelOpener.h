@@ -38,7 +38,4 @@ public:
     void OnFrame() override;
     void OnVolumeEnter(locura::Collider& other) override;
     void OnVolumeLeave(locura::Collider& other) override;
-
-private:
-    bool warnedNoSound = false;
 };

@@ -1,9 +1,12 @@
 #include "game/MisScripts/Escena/Interactivo/PanelPlayer.h"
 
+#include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
+#include "game/MisScripts/Escena/Interactivo/ActionSound.h"
 #include "game/MisScripts/Player/Salud/LocuraSystem.h"
 #include "game/controller/CameraLook.h"
 #include "game/controller/MovementController.h"
@@ -16,6 +19,33 @@ void PanelPlayer::Find(World& world) {
     movementController = player->GetComponent<MovementController>();
     cameraLook = player->GetComponent<CameraLook>();
     locuraSystem = player->GetComponent<LocuraSystem>();
+}
+
+void PanelPlayer::Start(Component& owner, const Ref<SceneObject>& panel, const char* panelField,
+                        const Ref<Button>& button, std::function<void()> close) {
+    const std::string who = owner.TypeName() + " en \"" + owner.Object().Name() + "\": ";
+    if (SceneObject* p = panel.Get()) p->SetActive(false);
+    else Log::Warn(who + "falta " + panelField + "; el panel no se muestra");
+    if (Button* b = button.Get()) {
+        b->AddListenerBeforeScene([self = Ref<Component>(&owner), close = std::move(close)] {
+            if (self) close();
+        });
+    } else {
+        Log::Warn(who + "falta closeButton; el panel solo se cierra al alejarse");
+    }
+    Find(owner.Object().GetWorld());
+}
+
+void PanelPlayer::Show(const Component& owner, const Ref<SceneObject>& panel, const AudioClipPtr& sound) {
+    if (SceneObject* p = panel.Get()) p->SetActive(true);
+    Freeze();
+    PlayActionSound(sound, owner, warnedNoSound);
+}
+
+void PanelPlayer::Hide(const Component& owner, const Ref<SceneObject>& panel, const AudioClipPtr& sound) {
+    if (SceneObject* p = panel.Get()) p->SetActive(false);
+    PlayActionSound(sound, owner, warnedNoSound);
+    Release();
 }
 
 void PanelPlayer::Freeze() {
