@@ -91,6 +91,7 @@ NavigationSystem::~NavigationSystem() {
 
 void NavigationSystem::MarkDirty() {
     layers.clear();
+    sceneSettings.reset();
     warnedNoGround = false;
     for (const Ref<NavMover>& ref : movers) {
         NavMover* m = ref.Get();
@@ -124,7 +125,9 @@ const NavMesh* NavigationSystem::MeshFor(float agentRadius, float agentHeight) {
 }
 
 NavigationSystem::Layer* NavigationSystem::LayerFor(float agentRadius, float agentHeight) {
-    NavBuildSettings settings = SceneSettings();
+    // Looked up once per load: every mover asks every step.
+    if (!sceneSettings) sceneSettings = SceneSettings();
+    NavBuildSettings settings = *sceneSettings;
     if (agentRadius > 0) settings.agentRadius = agentRadius;
     if (agentHeight > 0) settings.agentHeight = agentHeight;
     for (const auto& layer : layers)

@@ -9,6 +9,7 @@
 #include "engine/core/World.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class dtCrowd;
@@ -56,6 +57,7 @@ private:
 
     std::vector<std::unique_ptr<Layer>> layers;
     std::vector<Ref<NavMover>> movers;
+    std::optional<NavBuildSettings> sceneSettings;
     int loadListener = 0;
     int builds = 0;
     bool warnedNoGround = false;
