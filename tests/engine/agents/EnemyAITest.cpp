@@ -1,6 +1,8 @@
 #include "engine/agents/EnemyAI.h"
 #include "engine/agents/EnemyAttack.h"
 #include "engine/agents/EnemyHealth.h"
+#include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorController.h"
 #include "engine/agents/NavMover.h"
 #include "engine/agents/NavigationSystem.h"
 #include "engine/audio/AudioSource.h"
@@ -171,6 +173,40 @@ TEST_F(EnemyAgent, SwitchedOffItIgnoresHitAndDeathAndStandsStill) {
     EXPECT_LT(glm::distance(enemy->GetTransform().Position(), at), 0.3f) << "no more than the crowd's slow-down";
     ai->SetEnabled(true);
     EXPECT_TRUE(attack->Enabled()) << "back on, it attacks again";
+}
+
+constexpr const char* kBodyController = R"({
+  "format": "locura-animator/1",
+  "parameters": [ { "name": "IsWalking", "type": "bool" }, { "name": "IsRunning", "type": "bool" },
+                  { "name": "Die", "type": "trigger" } ],
+  "layers": [ { "name": "Base", "states": [ { "name": "Idle" }, { "name": "Death" } ],
+    "transitions": [ { "from": "*", "to": "Death", "conditions": [ { "param": "Die", "is": "set" } ] } ] } ]
+})";
+
+TEST_F(EnemyAgent, ItDrivesItsBodysAnimationWalkingOnPatrolRunningOnTheHuntDyingAtTheEnd) {
+    Build({12, 0, -12}, false);
+    SceneObject* bodyObject = Make("body");
+    bodyObject->SetParent(enemy, false);
+    std::string err;
+    auto* animator = bodyObject->AddComponent<Animator>();
+    animator->SetController(AnimatorController::Parse(Json::parse(kBodyController), "body", "", err));
+    ASSERT_TRUE(err.empty()) << err;
+    ai->animator = animator;
+    ai->patrolPoints = {&Place("a", {0, 0, 6})->GetTransform(), &Place("b", {0, 0, -6})->GetTransform()};
+    enemy->GetComponent<NavMover>()->waypoints = ai->patrolPoints;
+    ASSERT_TRUE(Until(3, [&] { return animator->GetBool("IsWalking"); }));
+    EXPECT_FALSE(animator->GetBool("IsRunning")) << "a patrol walks";
+
+    player->Object().GetTransform().SetPosition({0, 1, 9});
+    legs->velocity = {3.5f, 0, 0};  // running: heard, then seen
+    ASSERT_TRUE(Until(3, [&] { return animator->GetBool("IsRunning"); }));
+    EXPECT_TRUE(animator->GetBool("IsWalking"));
+
+    ai->Die();
+    EXPECT_FALSE(animator->GetBool("IsWalking"));
+    EXPECT_FALSE(animator->GetBool("IsRunning"));
+    Frames(1);
+    EXPECT_EQ(animator->GetCurrentStateInfo(0).name, "Death");
 }
 
 TEST_F(EnemyAgent, WithoutPatrolPointsItWandersNearHome) {
