@@ -57,26 +57,37 @@ protected:
     }
 };
 
+enum class Cover { None, Wall, LowWall };
+
 struct SightCase {
     const char* name;
     glm::vec3 player;
-    bool wall;
+    Cover cover;
+    bool crouched;
     bool seen;
 };
 
 TEST_F(EnemyAgent, SeesThePlayerInItsConeUnlessAWallIsBetween) {
     const SightCase cases[] = {
-        {"straight ahead", {0, 0, 6}, false, true},
-        {"ahead, past the range", {0, 0, 13}, false, false},
-        {"at the cone's side", {5, 0, 4}, false, true},
-        {"behind", {0, 0, -4}, false, false},
-        {"ahead behind a wall", {0, 0, 6}, true, false},
+        {"straight ahead", {0, 0, 6}, Cover::None, false, true},
+        {"ahead, past the range", {0, 0, 13}, Cover::None, false, false},
+        {"at the cone's side", {5, 0, 4}, Cover::None, false, true},
+        {"behind", {0, 0, -4}, Cover::None, false, false},
+        {"ahead behind a wall", {0, 0, 6}, Cover::Wall, false, false},
+        {"standing behind a low wall", {0, 0, 6}, Cover::LowWall, false, true},
+        {"crouching behind a low wall", {0, 0, 6}, Cover::LowWall, true, false},
     };
     for (const SightCase& c : cases) {
         SCOPED_TRACE(c.name);
         Clear();
         Build(c.player);
-        if (c.wall) Box("wall", {0, 1.5f, 3}, {4, 3, 0.3f});
+        if (c.cover == Cover::Wall) Box("wall", {0, 1.5f, 3}, {4, 3, 0.3f});
+        if (c.cover == Cover::LowWall) Box("low wall", {0, 0.55f, 5.5f}, {4, 1.1f, 0.3f});
+        if (c.crouched) {
+            // As the crouch does: half the height, the feet still on the floor.
+            player->Object().GetTransform().SetLocalScale({1, 0.5f, 1});
+            player->Object().GetTransform().SetPosition(c.player + glm::vec3(0, 0.5f, 0));
+        }
         Frames(2);
         EXPECT_EQ(ai->SeesPlayer(), c.seen);
         EXPECT_EQ(ai->State() == EnemyState::Attack, c.seen);
