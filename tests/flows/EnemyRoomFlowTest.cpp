@@ -1,7 +1,7 @@
 // The enemy room played through the built binary on the shipped content: the shadow on its
 // patrol finds a player who stands still and catches them (the enemy death, then "GameOver");
 // a player shut in the closet who walks away from its closed door is heard through it but
-// never reached.
+// never reached; a player running is heard across the room, one walking is not.
 #include "tests/flows/FlowHarness.h"
 
 namespace locura::flow {
@@ -47,6 +47,21 @@ TEST_F(EnemyRoomFlow, APlayerWhoWalksAwayBehindTheClosedDoorIsHeardButNotCaught)
     EXPECT_EQ(r.Texts("print player LocuraSystem.isDead"),
               std::vector<std::string>{"print player LocuraSystem.isDead = false"});
     EXPECT_EQ(r.First("Cambiando a la escena: GameOver"), nullptr) << r.out;
+}
+
+TEST_F(EnemyRoomFlow, RunningIsHeardAcrossTheRoomAndWalkingIsNot) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"0.3 key down LeftShift\n0.3 key down W\n", "\"Alert\""},
+        {"0.3 key down W\n", "\"Normal\""},
+    };
+    for (const auto& [keys, state] : cases) {
+        SCOPED_TRACE(keys);
+        FlowResult r = Play(std::string(keys) + "1.0 print sombra EnemyAI state\n", "1.2");
+        ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
+        EXPECT_EQ(r.Texts("print sombra EnemyAI.state"),
+                  std::vector<std::string>{std::string("print sombra EnemyAI.state = ") + state})
+            << "the shadow is some 15 m away, beyond the dividing wall";
+    }
 }
 
 } // namespace
