@@ -36,7 +36,7 @@ public:
     /// Back to the waypoints (from the first not yet reached).
     void FollowWaypoints();
     void SetTarget(Transform* value) { target.Reset(value); arrived = false; }
-    /// Stops where it is and forgets destination, target and waypoint progress.
+    /// Stops where it is and forgets its destination, target and waypoints.
     void Stop();
     void SetSpeed(float value) { speed = value < 0 ? 0 : value; }
 

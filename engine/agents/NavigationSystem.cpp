@@ -39,9 +39,11 @@ void AddCollider(const Collider& collider, NavGeometry& out) {
     } else if (const auto* mesh = dynamic_cast<const MeshCollider*>(&collider)) {
         const auto& v = mesh->Vertices();
         const auto& tris = mesh->Triangles();
+        auto at = [&](int k) { return glm::vec3(local * glm::vec4(v[static_cast<size_t>(k)], 1)); };
+        auto valid = [&](int k) { return k >= 0 && static_cast<size_t>(k) < v.size(); };
         for (size_t i = 0; i + 2 < tris.size(); i += 3) {
-            auto at = [&](int k) { return k >= 0 && static_cast<size_t>(k) < v.size() ? glm::vec3(local * glm::vec4(v[static_cast<size_t>(k)], 1)) : glm::vec3(0); };
-            if (std::max({tris[i], tris[i + 1], tris[i + 2]}) >= static_cast<int>(v.size())) continue;
+            // A mesh with a bad index takes no part in physics either; skip that triangle.
+            if (!valid(tris[i]) || !valid(tris[i + 1]) || !valid(tris[i + 2])) continue;
             out.AddTriangle(at(tris[i]), at(tris[i + 1]), at(tris[i + 2]));
         }
     } else {
