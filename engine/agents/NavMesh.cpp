@@ -53,6 +53,21 @@ rcConfig MakeConfig(const NavBuildSettings& s, const float* bmin, const float* b
     return cfg;
 }
 
+/// Floors inside solids are no ground; the top of a solid stays (it lies just above the cut).
+void CutSolids(rcContext& context, const std::vector<NavGeometry::Solid>& solids, float cellHeight,
+               rcCompactHeightfield& compact) {
+    for (const NavGeometry::Solid& solid : solids) {
+        float verts[12];
+        for (int i = 0; i < 4; ++i) {
+            verts[i * 3] = solid.corners[i].x;
+            verts[i * 3 + 1] = solid.bottom;
+            verts[i * 3 + 2] = solid.corners[i].y;
+        }
+        rcMarkConvexPolyArea(&context, verts, 4, solid.bottom - cellHeight, solid.top - 2 * cellHeight, RC_NULL_AREA,
+                             compact);
+    }
+}
+
 } // namespace
 
 void NavGeometry::AddTriangle(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c) {
@@ -70,6 +85,19 @@ void NavGeometry::AddBox(const glm::mat4& m) {
     // Counter-clockwise seen from outside, so Recast's slope test sees the top as walkable.
     static constexpr int kFaces[12][3] = {{2, 6, 7}, {2, 7, 3}, {0, 1, 5}, {0, 5, 4}, {0, 4, 6}, {0, 6, 2},
                                           {1, 3, 7}, {1, 7, 5}, {4, 5, 7}, {4, 7, 6}, {0, 2, 3}, {0, 3, 1}};
+    // Upright (turned about Y at most): its inside is a prism over its footprint.
+    const glm::vec3 up = glm::vec3(m[1]);
+    if (std::abs(up.x) < 1e-4f && std::abs(up.z) < 1e-4f) {
+        Solid solid;
+        const int footprint[4] = {0, 1, 5, 4};
+        for (int i = 0; i < 4; ++i) {
+            const glm::vec3& v = vertices[static_cast<size_t>(base + footprint[i])];
+            solid.corners[i] = {v.x, v.z};
+        }
+        solid.bottom = std::min(vertices[static_cast<size_t>(base)].y, vertices[static_cast<size_t>(base + 2)].y);
+        solid.top = std::max(vertices[static_cast<size_t>(base)].y, vertices[static_cast<size_t>(base + 2)].y);
+        solids.push_back(solid);
+    }
     // A mirrored matrix turns every face inside out; swap the winding back.
     const bool mirrored = glm::determinant(glm::mat3(m)) < 0;
     for (const auto& f : kFaces) {
@@ -108,8 +136,10 @@ std::unique_ptr<NavMesh> NavMesh::Build(const NavGeometry& geometry, const NavBu
     rcFilterLedgeSpans(&b.context, cfg.walkableHeight, cfg.walkableClimb, *b.solid);
     rcFilterWalkableLowHeightSpans(&b.context, cfg.walkableHeight, *b.solid);
     if (!rcBuildCompactHeightfield(&b.context, cfg.walkableHeight, cfg.walkableClimb, *b.solid, *b.compact) ||
-        !rcErodeWalkableArea(&b.context, cfg.walkableRadius, *b.compact) ||
-        !rcBuildDistanceField(&b.context, *b.compact) ||
+        !rcErodeWalkableArea(&b.context, cfg.walkableRadius, *b.compact))
+        return why = "a build step failed", nullptr;
+    CutSolids(b.context, geometry.solids, cfg.ch, *b.compact);
+    if (!rcBuildDistanceField(&b.context, *b.compact) ||
         !rcBuildRegions(&b.context, *b.compact, 0, cfg.minRegionArea, cfg.mergeRegionArea) ||
         !rcBuildContours(&b.context, *b.compact, cfg.maxSimplificationError, cfg.maxEdgeLen, *b.contours) ||
         !rcBuildPolyMesh(&b.context, *b.contours, cfg.maxVertsPerPoly, *b.poly) ||
@@ -165,7 +195,11 @@ bool NavMesh::NearestPoint(const glm::vec3& point, glm::vec3& out, float reach) 
     dtPolyRef ref = 0;
     float nearest[3];
     if (dtStatusFailed(query->findNearestPoly(&point.x, extents, filter.get(), &ref, nearest)) || !ref) return false;
-    out = {nearest[0], nearest[1], nearest[2]};
+    // Detour picks polygons by their bounding boxes: the nearest point may still lie further out.
+    const glm::vec3 found(nearest[0], nearest[1], nearest[2]);
+    const glm::vec3 d = glm::abs(found - point);
+    if (d.x > reach || d.y > reach || d.z > reach) return false;
+    out = found;
     return true;
 }
 

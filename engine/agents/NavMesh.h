@@ -24,10 +24,17 @@ struct NavBuildSettings {
     float cellHeight = 0.05f;
 };
 
-/// Level geometry as a triangle soup in world space.
+/// Level geometry as a triangle soup in world space, and the upright boxes among it as solids:
+/// Recast sees only surfaces, so the floor inside a box taller than an agent would count as
+/// ground; a solid's inside is cut from the mesh.
 struct NavGeometry {
+    struct Solid {
+        glm::vec2 corners[4];  // the footprint, x and z
+        float bottom = 0, top = 0;
+    };
     std::vector<glm::vec3> vertices;
     std::vector<int> triangles;  // three vertex indices each
+    std::vector<Solid> solids;
 
     void AddTriangle(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c);
     /// A box given by its local-to-world matrix over the unit cube centred on the origin.

@@ -2,7 +2,8 @@
 // solid colliders (no rigid body, not a trigger, not a character capsule) the first time a
 // mover needs it after a scene loads, and one Detour crowd per mesh that steers every mover
 // on it each physics step (paths, corner steering, avoidance between agents). A scene with no
-// walkable ground logs one WARN per load and its movers stand still.
+// walkable ground logs one WARN per load and its movers stand still. Ground is a surface that
+// faces up: box tops, and mesh triangles wound counter-clockwise seen from above.
 #pragma once
 #include "engine/agents/NavMesh.h"
 #include "engine/core/Ref.h"

@@ -1,6 +1,7 @@
 #include "engine/agents/NavMeshSettings.h"
 #include "engine/agents/NavMover.h"
 #include "engine/agents/NavigationSystem.h"
+#include "engine/physics/MeshCollider.h"
 #include "tests/engine/physics/PhysicsFixture.h"
 
 #include <algorithm>
@@ -82,6 +83,19 @@ TEST_F(Navigation, SceneSettingsShapeTheMeshAndMoversAndRigidBodiesAreNotLevel) 
     Make("settings")->AddComponent<NavMeshSettings>()->agentClimb = 0.6f;
     Nav().MarkDirty();
     EXPECT_TRUE(Nav().MeshFor()->FindPath({0, 0, 0}, {5, 0.5f, 0}, corners)) << "climbs 0.6 m now";
+}
+
+TEST_F(Navigation, TriangleMeshFloorsAndRoundPropsAreLevelToo) {
+    auto* floor = Make("mesh floor")->AddComponent<MeshCollider>();
+    floor->SetVertices({{-10, 0, -10}, {-10, 0, 10}, {10, 0, 10}, {10, 0, -10}});
+    floor->SetTriangles({0, 1, 2, 0, 2, 3});
+    Sphere("boulder", {0, 0.5f, 0}, 1.5f);
+    std::vector<glm::vec3> corners;
+    ASSERT_NE(Nav().MeshFor(), nullptr);
+    ASSERT_TRUE(Nav().MeshFor()->FindPath({-6, 0, 0}, {6, 0, 0}, corners));
+    EXPECT_GE(corners.size(), 3u) << "round the boulder";
+    glm::vec3 inside;
+    EXPECT_FALSE(Nav().MeshFor()->NearestPoint({0, 0, 0}, inside, 0.5f)) << "no ground under the boulder: " << inside.x << " " << inside.y << " " << inside.z;
 }
 
 TEST_F(Navigation, AMoverFollowsItsWaypointsInOrderAndStopsAtTheLast) {
