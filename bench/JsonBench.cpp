@@ -1,5 +1,6 @@
 // The scene reader on one object with many keys and its last key repeated: refusing it must
-// cost work in proportion to its size (the fitted complexity is printed as BigO).
+// cost work in proportion to its size, so the time per key stays flat (it grows a little once
+// the object no longer fits in the caches).
 #include "engine/core/JsonDocument.h"
 
 #include <benchmark/benchmark.h>
@@ -21,8 +22,9 @@ void BM_JsonObjectWithManyKeys(benchmark::State& state) {
         JsonDocument doc;
         if (doc.Parse(text, error)) state.SkipWithError("the repeated key was not refused");
     }
-    state.SetComplexityN(state.range(0));
+    state.counters["ns_per_key"] = benchmark::Counter(static_cast<double>(state.iterations() * state.range(0)),
+                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_JsonObjectWithManyKeys)->RangeMultiplier(10)->Range(1000, 100000)->Complexity()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JsonObjectWithManyKeys)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond);
 
 } // namespace
