@@ -26,6 +26,8 @@ inline constexpr int kExitBadArguments = 2;  // bad command line or script; noth
 int Run(int argc, char** argv, const AppInfo& info);
 
 /// Ends the run after the current frame (the game's quit button). Safe to call at any time.
+/// Frames of `frameSeconds` each that a run of `seconds` takes (the last one may pass the end).
+long long FramesFor(double seconds, float frameSeconds);
 void Quit();
 bool QuitRequested();
 
