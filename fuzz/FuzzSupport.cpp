@@ -5,6 +5,7 @@
 #include "engine/core/Storage.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <cstdlib>
 #include <unistd.h>
 
@@ -22,8 +23,7 @@ void Setup() {
     const char* fromEnv = std::getenv("LOCURA_FUZZ_CONTENT");
     content = fromEnv && *fromEnv ? fromEnv : LOCURA_CONTENT_DIR;
     SceneManager::SetContentDir(content);
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/locura-fuzz-XXXXXX";
+    std::string pattern = (std::filesystem::temp_directory_path() / "locura-fuzz-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) std::abort();
     scratch = pattern;
     Storage::SetPersistentDataPath(scratch);

@@ -55,6 +55,9 @@ TEST_F(AudioSourcePlayback, ClipEndsAfterItsLengthDividedByPitch) {
 // memory stays flat however many sounds it plays.
 TEST_F(AudioSourcePlayback, EventsAreRecordedOnlyWhenAskedFor) {
     AudioSource* source = MakeSource("Radio", SineClip("blip", 0.05));
+    struct RecordAgainAtTheEnd {
+        ~RecordAgainAtTheEnd() { Audio::SetRecordEvents(true); }
+    } restore;
     Audio::SetRecordEvents(false);
     for (int i = 0; i < 20; ++i) {
         source->Play();

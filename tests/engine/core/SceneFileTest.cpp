@@ -525,7 +525,7 @@ TEST_F(SceneFileTest, NumbersOutsideWhatTheirFieldHoldsAreRefused) {
     };
     for (const auto& c : cases) {
         std::string error = Build(SceneText(std::string(R"({ "id": "door1", "components": [ { "type": "SfProbe", ")") +
-                                            c.field + "": " + c.value + " } ] }"));
+                                            c.field + "\": " + c.value + " } ] }"));
         std::string expected = c.why.empty() ? "" : kDoor + "field \"SfProbe." + c.field + "\": " + c.why;
         EXPECT_EQ(error, expected) << c.field << " = " << c.value;
     }
