@@ -30,6 +30,7 @@ World::World() : survivors(std::make_unique<Scene>("DontDestroyOnLoad")) {
 }
 
 World::~World() {
+    startQueue.clear();  // nothing starts in a world that ends; its objects go below
     for (auto& scene : scenes) UnloadScene(*scene);
     UnloadScene(*survivors);
     scenes.clear();
