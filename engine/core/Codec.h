@@ -45,6 +45,9 @@ inline constexpr double kMaxCoordinate = 1e9;
 /// True when `value` is finite and no larger than `limit` either way (reading data never
 /// converts a number its target cannot hold).
 inline bool FiniteIn(double value, double limit) { return std::isfinite(value) && std::fabs(value) <= limit; }
+/// True when `value` rounds to a finite float: up to halfway between the largest float and
+/// 2^128 (the shortest text of the largest float, 3.4028235e38, lies just above it).
+inline bool FitsFloat(double value) { return std::isfinite(value) && std::fabs(value) < 3.4028235677973366e38; }
 std::string CoordinateRangeError();
 
 template <class E>
@@ -121,7 +124,8 @@ struct Codec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     static bool Read(const Json& j, T& v, ReadContext&, std::string& err) {
         if (!j.is_number()) return err = "expected a number", false;
         double d = j.get<double>();
-        if (!FiniteIn(d, static_cast<double>(std::numeric_limits<T>::max()))) return err = "expected a finite number", false;
+        const bool fits = std::is_same_v<T, float> ? FitsFloat(d) : std::isfinite(d);
+        if (!fits) return err = "expected a finite number", false;
         v = static_cast<T>(d);
         return true;
     }

@@ -11,6 +11,7 @@
 #include <charconv>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <utility>
 
 using namespace locura;
@@ -33,7 +34,7 @@ std::string FloatText(float value) {
 // A number a float cannot hold (1e300) is as good as missing: it would put the player at infinity.
 void ReadFloat(const Json& j, const char* key, float& out) {
     auto it = j.find(key);
-    if (it != j.end() && it->is_number() && FiniteIn(it->get<double>(), kMaxCoordinate))
+    if (it != j.end() && it->is_number() && FitsFloat(it->get<double>()))
         out = static_cast<float>(it->get<double>());
 }
 
