@@ -64,4 +64,7 @@ if [ $quick = 1 ]; then
 fi
 
 source scripts/virtual-display.sh
+# Mesa's drivers have no frame pointers: the full unwind reaches the SDL and GL frames the
+# suppressions name.
+export ASAN_OPTIONS="$ASAN_OPTIONS:fast_unwind_on_malloc=0"
 ctest --test-dir "$dir" --output-on-failure -j "$jobs" "$@"
