@@ -1,7 +1,9 @@
 #include "engine/app/App.h"
 
 #include "engine/app/CommandLine.h"
+#include "engine/app/FrameLoop.h"
 #include "engine/app/HeadlessBackend.h"
+#include "engine/app/ScriptRunner.h"
 #include "engine/app/SdlBackend.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioSystem.h"
@@ -68,30 +70,24 @@ std::unique_ptr<AppBackend> MakeBackend(const AppOptions& options) {
     return std::make_unique<HeadlessBackend>(options.dt, true);
 }
 
-bool LimitReached(const AppOptions& options, long long frames) {
-    if (options.frames) return frames >= *options.frames;
-    // Same tolerance as script times: --seconds 1 with --dt 0.05 is twenty frames.
-    if (options.seconds) return Time::RealTime() + 1e-6 >= *options.seconds;
-    return false;
+/// The frame loop. A window run under a script steps the same fixed frame time as headless, so
+/// the script's lines land on the same frames however slow a frame is.
+long long RunFrames(const AppOptions& options, World& world, AppBackend& backend, ScriptRunner* script) {
+    std::optional<float> fixed;
+    if (script && !options.headless) {
+        fixed = options.dt;
+        Log::Info("Script run: every frame steps a fixed " + std::to_string(options.dt) + " s of real time");
+    }
+    FrameLoop loop(world, backend, Deliver, script, FrameLimits{options.frames, options.seconds}, fixed);
+    return loop.Run([] { return quitRequested; });
 }
 
-/// The frame loop; returns the number of frames run. Script lines due at a frame run before
-/// it, once its real time is known, so their input is applied in that frame.
-long long RunFrames(const AppOptions& options, World& world, AppBackend& backend, ScriptRunner* script) {
-    long long frames = 0;
-    while (!LimitReached(options, frames) && !quitRequested) {
-        if (!backend.PumpEvents(Deliver)) break;
-        float dt = backend.NextFrameSeconds();
-        if (script) {
-            script->RunDue(Time::RealTime() + dt);
-            if (script->QuitRequested()) break;
-        }
-        if (quitRequested) break;
-        world.Step(dt);
-        backend.EndFrame();
-        ++frames;
-    }
-    return frames;
+/// Script positions are pixels of the screen size asked for; a window of another size gets
+/// them scaled, so the same script presses the same button in the window as headless.
+InputSink ScriptSink(int askedWidth, int askedHeight) {
+    return [askedWidth, askedHeight](const InputEvent& event) {
+        Deliver(ScriptRunner::MapToScreen(event, askedWidth, askedHeight, Screen::Width(), Screen::Height()));
+    };
 }
 
 /// --screenshot: the last frame's state drawn once more, read before anything is shown, so the
@@ -128,7 +124,7 @@ int Run(int argc, char** argv, const AppInfo& info) {
     if (!options.scriptPath.empty()) {
         Script parsed;
         if (!ScriptParser::Load(options.scriptPath, parsed, error)) return FailBeforeRun(program, error);
-        script.emplace(std::move(parsed), Deliver);
+        script.emplace(std::move(parsed), ScriptSink(options.screenWidth, options.screenHeight));
     }
 
     SceneManager::SetContentDir(options.contentDir);
@@ -150,8 +146,7 @@ int Run(int argc, char** argv, const AppInfo& info) {
     RenderSystem::Of(world).SetRenderer(backend->GetRenderer());
     UiOverlay::Of(world);
     AudioSystem::Of(world);  // opens the sound device now, before the first scene plays anything
-    if (auto* window = dynamic_cast<SdlBackend*>(backend.get()))
-        window->SetFocusHook([&world](bool focused) { AudioSystem::Of(world).SetDevicePaused(!focused); });
+    backend->SetFocusHook([&world](bool focused) { AudioSystem::Of(world).SetDevicePaused(!focused); });
 
     if (!SceneManager::LoadSceneNow(options.scene)) return kExitFailed;
     long long frames = RunFrames(options, world, *backend, script ? &*script : nullptr);

@@ -36,11 +36,12 @@ TEST_F(FlowTest, ScriptCallsPrintsAndQuits) {
         << r.out;
     EXPECT_EQ(r.Count("ERROR", "flow.script:7: print player Transform nowhere: unknown field \"nowhere\""), 1) << r.out;
 
-    // A line runs before the first frame whose real time reaches it: the 0.10 s line comes
-    // after frame 1 (0.05 s) and before frame 2 (0.10 s).
+    // A line runs at the start of the first frame whose real time reaches it, stamped with that
+    // frame: the 0.10 s line acts in frame 2 (0.10 s), before that frame's input and physics.
     const FlowLine* first = r.First("print door");
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(first->frame, 1);
+    EXPECT_EQ(first->frame, 2);
+    EXPECT_NEAR(first->clock, 0.10, 1e-6);
     // quit at 0.50 s: frame 10 never runs, nor any later line.
     EXPECT_EQ(r.Texts("Run ended"), Strings{"Run ended after 9 frames"}) << r.out;
 }
