@@ -15,7 +15,7 @@ std::map<std::string, AudioClipPtr>& Cache() {
 }
 
 std::string ContentPath(const std::string& contentDir, const std::string& relativePath) {
-    return (std::filesystem::path(contentDir) / relativePath).lexically_normal().string();
+    return std::filesystem::path(AssetFilePath(contentDir, relativePath)).lexically_normal().string();
 }
 
 } // namespace

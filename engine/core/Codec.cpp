@@ -32,6 +32,24 @@ Json Codec<glm::quat>::Write(const glm::quat& v) {
     return WriteFloats<3>(&euler[0]);
 }
 
+namespace {
+std::string& GeneratedAssetFolder() {
+    static std::string folder;
+    return folder;
+}
+} // namespace
+
+void SetGeneratedAssetFolder(std::string folder) { GeneratedAssetFolder() = std::move(folder); }
+
+std::string AssetFilePath(const std::string& contentDir, const std::string& relativePath) {
+    const std::filesystem::path inContent = std::filesystem::path(contentDir) / relativePath;
+    const std::string& generated = GeneratedAssetFolder();
+    std::error_code ec;
+    if (generated.empty() || std::filesystem::exists(inContent, ec)) return inContent.string();
+    const std::filesystem::path made = std::filesystem::path(generated) / relativePath;
+    return std::filesystem::exists(made, ec) ? made.string() : inContent.string();
+}
+
 bool Codec<AssetRef>::Read(const Json& j, AssetRef& v, ReadContext& ctx, std::string& err) {
     if (j.is_null()) return v.path.clear(), true;
     if (!j.is_object() || !j.contains("asset") || !j["asset"].is_string())
@@ -39,7 +57,8 @@ bool Codec<AssetRef>::Read(const Json& j, AssetRef& v, ReadContext& ctx, std::st
     std::string path = j["asset"].get<std::string>();
     if (path.empty() || path.find("..") != std::string::npos || path[0] == '/')
         return err = "asset path \"" + path + "\" must be relative and stay inside the content folder", false;
-    if (!ctx.contentDir.empty() && !std::filesystem::exists(std::filesystem::path(ctx.contentDir) / path))
+    std::error_code ec;
+    if (!ctx.contentDir.empty() && !std::filesystem::exists(AssetFilePath(ctx.contentDir, path), ec))
         return err = "asset \"" + path + "\" not found", false;
     v.path = path;
     return true;

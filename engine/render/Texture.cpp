@@ -1,5 +1,6 @@
 #include "engine/render/Texture.h"
 
+#include "engine/core/Codec.h"
 #include "engine/core/SceneManager.h"
 
 #include <atomic>
@@ -22,7 +23,7 @@ Texture::Texture(std::string name, Bitmap pixels, Wrap wrap, Filter filter)
     : name(std::move(name)), pixels(std::move(pixels)), wrap(wrap), filter(filter), id(nextTextureId++) {}
 
 TexturePtr Texture::Load(const std::string& relativePath, std::string& error) {
-    std::filesystem::path full = std::filesystem::path(SceneManager::ContentDir()) / relativePath;
+    std::filesystem::path full = AssetFilePath(SceneManager::ContentDir(), relativePath);
     return LoadFile(full.string(), relativePath, error);
 }
 
