@@ -2,7 +2,7 @@
 // screenshots from the command line and from the script; headless, a screenshot is one
 // warning and the run goes on. The window runs skip when the binary finds no display.
 #include "engine/render/ImageFile.h"
-#include "tests/flows/FlowHarness.h"
+#include "tests/flows/FlowFixture.h"
 
 #include <glm/glm.hpp>
 #include <optional>

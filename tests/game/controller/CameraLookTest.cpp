@@ -5,7 +5,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
-#include "tests/game/controller/PlayerRig.h"
+#include "tests/game/controller/PlayerFixture.h"
 #include "tests/support/InputEvents.h"
 
 #include <string>

@@ -3,7 +3,7 @@
 #include "engine/agents/FootstepPlayer.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Image.h"
-#include "tests/game/controller/PlayerRig.h"
+#include "tests/game/controller/PlayerFixture.h"
 
 #include <cmath>
 #include <string>
