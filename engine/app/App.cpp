@@ -3,6 +3,7 @@
 #include "engine/app/CommandLine.h"
 #include "engine/app/FrameLoop.h"
 #include "engine/app/HeadlessBackend.h"
+#include "engine/app/OpenUrl.h"
 #include "engine/app/ScriptRunner.h"
 #include "engine/app/SdlBackend.h"
 #include "engine/audio/Audio.h"
@@ -100,6 +101,12 @@ void TakeFinalScreenshot(World& world, const std::string& path) {
 
 } // namespace
 
+void FocusChanged(World& world, bool focused) {
+    AudioSystem::Of(world).SetDevicePaused(!focused);
+    // A phone kills backgrounded apps without a normal exit: the preferences go to storage first.
+    if (!focused) Prefs::Save();
+}
+
 void Quit() {
     if (!quitRequested) Log::Info("Quit requested");
     quitRequested = true;
@@ -146,12 +153,14 @@ int Run(int argc, char** argv, const AppInfo& info) {
     RenderSystem::Of(world).SetRenderer(backend->GetRenderer());
     UiOverlay::Of(world);
     AudioSystem::Of(world);  // opens the sound device now, before the first scene plays anything
-    backend->SetFocusHook([&world](bool focused) { AudioSystem::Of(world).SetDevicePaused(!focused); });
+    backend->SetFocusHook([&world](bool focused) { FocusChanged(world, focused); });
+    SetUrlOpener(backend->GetUrlOpener());
 
     if (!SceneManager::LoadSceneNow(options.scene)) return kExitFailed;
     long long frames = RunFrames(options, world, *backend, script ? &*script : nullptr);
     if (!options.screenshotPath.empty()) TakeFinalScreenshot(world, options.screenshotPath);
     Log::Info("Run ended after " + std::to_string(frames) + " frames");
+    SetUrlOpener(nullptr);
     return Prefs::Save() ? kExitOk : kExitFailed;
 }
 

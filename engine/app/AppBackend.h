@@ -2,6 +2,7 @@
 // events, showing the finished frame, and word when the player looks away. Headless runs use
 // HeadlessBackend; a window backend (SDL) implements the same interface.
 #pragma once
+#include "engine/app/OpenUrl.h"
 #include "engine/input/InputSink.h"
 
 #include <functional>
@@ -26,6 +27,8 @@ public:
     /// Called with false when the window loses focus or the app goes to the background, and
     /// with true on return (once per change). A backend without a window never calls it.
     virtual void SetFocusHook(std::function<void(bool focused)>) {}
+    /// How this platform opens a web address; empty where there is none (the address is logged).
+    virtual UrlOpener GetUrlOpener() { return nullptr; }
 };
 
 } // namespace locura::app

@@ -91,6 +91,9 @@ public:
     /// Shrinks a wished size, keeping its shape, only when it does not fit the usable area
     /// (an area of 0 or less: no display size known, nothing changes).
     static void FitInside(int& width, int& height, int usableWidth, int usableHeight);
+    /// Opens a web address in the system browser (the app's URL opener while a window is open).
+    static bool OpenUrlInBrowser(const std::string& url);
+    UrlOpener GetUrlOpener() override { return &SdlBackend::OpenUrlInBrowser; }
     ~SdlBackend() override;
 
     /// Real seconds since the previous frame began (1/60 for the first).
