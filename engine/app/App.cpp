@@ -1,6 +1,7 @@
 #include "engine/app/App.h"
 
 #include "engine/app/CommandLine.h"
+#include "engine/app/DataFolder.h"
 #include "engine/app/FrameLoop.h"
 #include "engine/app/HeadlessBackend.h"
 #include "engine/app/OpenUrl.h"
@@ -8,6 +9,7 @@
 #include "engine/app/SdlBackend.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/audio/OpenALBackend.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/Random.h"
@@ -69,6 +71,19 @@ std::unique_ptr<AppBackend> MakeBackend(const AppOptions& options) {
     if (auto sdl = SdlBackend::Open(window, error)) return sdl;
     Log::Info("No window (" + error + "): running headless, with frames paced to the wall clock");
     return std::make_unique<HeadlessBackend>(options.dt, true);
+}
+
+/// The sound the run plays through, chosen here as the renderer is: a player hears the sound
+/// card; headless runs, tests and --audio-out keep the silent clock, and so does a machine
+/// whose device does not open (one WARN).
+void ChooseSound(const AppOptions& options, World& world) {
+    AudioSystem& audio = AudioSystem::Of(world);
+    if (options.headless || !options.audioOutPath.empty()) return;
+    std::string error;
+    if (std::unique_ptr<OpenALBackend> device = OpenALBackend::Open(Audio::DeviceName(), error))
+        audio.UseBackend(std::move(device));
+    else
+        Log::Warn("Audio: " + error + "; sound plays on the virtual backend (no device)");
 }
 
 /// The frame loop. A window run under a script steps the same fixed frame time as headless, so
@@ -135,24 +150,26 @@ int Run(int argc, char** argv, const AppInfo& info) {
     }
 
     SceneManager::SetContentDir(options.contentDir);
+    if (SceneManager::SceneNames().empty())
+        return FailBeforeRun(program, "--content: \"" + options.contentDir + "\" holds no scenes (no scenes/*.scene.json)");
     if (!SceneManager::IsSceneInGame(options.scene))
         return FailBeforeRun(program, "--scene: \"" + options.scene + "\" is not one of the game's scenes");
 
     quitRequested = false;
-    // A player hears the sound card; headless runs, tests and --audio-out keep the device closed.
-    const bool silent = options.headless || !options.audioOutPath.empty();
-    Audio::SetOutput(silent ? AudioOutput::Virtual : AudioOutput::Device);
+    // The world starts on the silent clock; the sound card, if any, is chosen below.
+    Audio::SetOutput(AudioOutput::Virtual);
     World world;
     if (!options.audioOutPath.empty() && !Audio::SetOutputFile(options.audioOutPath, &error))
         return FailBeforeRun(program, "--audio-out: " + error);
     Random::Seed(options.seed);
+    Storage::SetDefaultPersistentDataPath(PlatformDataFolder());
     Storage::SetPersistentDataPath(options.dataDir);
     Screen::SetSize(options.screenWidth, options.screenHeight);
     Log::Info(info.gameName + " " + info.version);
     std::unique_ptr<AppBackend> backend = MakeBackend(options);
     RenderSystem::Of(world).SetRenderer(backend->GetRenderer());
     UiOverlay::Of(world);
-    AudioSystem::Of(world);  // opens the sound device now, before the first scene plays anything
+    ChooseSound(options, world);  // before the first scene plays anything
     backend->SetFocusHook([&world](bool focused) { FocusChanged(world, focused); });
     SetUrlOpener(backend->GetUrlOpener());
 

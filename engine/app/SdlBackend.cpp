@@ -5,6 +5,7 @@
 #include "engine/render/GlRenderer.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace locura::app {
 namespace {
@@ -228,7 +229,25 @@ void SdlBackend::FitInside(int& width, int& height, int usableWidth, int usableH
     height = std::max(1, static_cast<int>(static_cast<float>(height) * scale));
 }
 
+/// A desktop without a display server: SDL would probe the drivers anyway and the Wayland one
+/// complains on standard error. A phone always has its screen.
+static bool NoDisplayServer() {
+#ifdef __ANDROID__
+    return false;
+#else
+    const auto set = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value && *value;
+    };
+    return !set("DISPLAY") && !set("WAYLAND_DISPLAY");
+#endif
+}
+
 std::unique_ptr<SdlBackend> SdlBackend::Open(const SdlWindowOptions& options, std::string& error) {
+    if (!options.allowOffscreen && NoDisplayServer()) {
+        error = "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
+        return nullptr;
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = SdlError("no display");
         return nullptr;

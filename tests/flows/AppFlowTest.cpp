@@ -86,6 +86,11 @@ TEST_P(FlowBadStart, FailsWithOneLineBeforeAnythingRuns) {
     for (const std::string& arg : GetParam().args) {
         if (arg == "CONTENT")
             args.push_back(FlowContent());
+        else if (arg == "EMPTY") {
+            const std::filesystem::path empty = tempDir / "no-scenes";
+            std::filesystem::create_directories(empty / "scenes");
+            args.push_back(empty.string());
+        }
         else if (arg == "SCRIPT")
             args.push_back(WriteFile("flow.script", GetParam().script));
         else
@@ -115,6 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
                "1 quit\n0.5 quit\n",
                "flow.script:2: time 0.5 goes back"},
         BadRun{{"--content", "CONTENT", "--scene", "FlowRoom", "--script", "missing.script"}, "", "cannot read script"},
+        BadRun{{"--content", "EMPTY"}, "", "\" holds no scenes (no scenes/*.scene.json)"},
         BadRun{{"--scene", "FlowRoom", "--content", "no-such-content"},
                "",
                "--content: no such folder \"no-such-content\""}));

@@ -5,7 +5,10 @@
 #include "tests/flows/FlowFixture.h"
 
 #include <glm/glm.hpp>
+#include <cstdlib>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace locura::flow {
 namespace {
@@ -56,6 +59,26 @@ TEST_F(WindowFlow, HeadlessScreenshotsAreOneWarningEachAndTheRunGoesOn) {
     EXPECT_EQ(r.Count("WARN", "last.png"), 1);
     EXPECT_FALSE(std::filesystem::exists(Shot("early.png")));
     EXPECT_TRUE(r.First("Run ended after ")) << "the run is not cut short";
+}
+
+// With no display server the window run says so in one INFO line and nothing reaches standard
+// error: no driver is probed, so no library complains there.
+TEST_F(WindowFlow, WithoutADisplayTheRunSaysSoOnceAndStandardErrorStaysEmpty) {
+    struct Unset {
+        std::vector<std::pair<std::string, std::string>> saved;
+        Unset() {
+            for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"})
+                if (const char* value = std::getenv(name)) saved.emplace_back(name, value), ::unsetenv(name);
+        }
+        ~Unset() {
+            for (const auto& [name, value] : saved) ::setenv(name.c_str(), value.c_str(), 1);
+        }
+    } unset;
+    FlowResult r = Run({"--content", LOCURA_CONTENT_DIR, "--data-dir", dataDir.string(), "--scene", "TestRoom",
+                        "--frames", "2"});
+    ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.Count("INFO", "No window (no display: neither DISPLAY nor WAYLAND_DISPLAY is set)"), 1) << r.out;
 }
 
 TEST_F(WindowFlow, ScreenshotLineNeedsAFile) {

@@ -151,7 +151,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"1 call \"Main\"Camera A B", "must be followed by a space"},
         BadLine{"1 call-class MiGameManager", "missing operation"},
         BadLine{"1 print player Transform", "missing field"},
-        BadLine{"1 print player Transform position rotation", "unexpected \"rotation\""}));
+        BadLine{"1 print player Transform position rotation", "unexpected \"rotation\""},
+        // A binary file given as a script: its bytes come back escaped, never raw.
+        BadLine{"\x7F" "ELF\x02\x01 quit", "bad time \"\\x7FELF\\x02\\x01\""},
+        BadLine{"1 \xC3\x28\x1B[2J", "unknown command \"\\xC3(\\x1B[2J\""},
+        BadLine{"1 ba\xC3\xB1o", "unknown command \"ba\xC3\xB1o\""}));
 
 TEST(ScriptParser, BlankAndCommentLinesAreEmpty) {
     for (const char* line : {"", "   ", "# only a comment", "   # indented comment", "\r"}) {

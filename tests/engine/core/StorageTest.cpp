@@ -233,18 +233,16 @@ private:
     std::optional<std::string> previous;
 };
 
-TEST(StorageDataPath, UnsetPathReadsTheEnvironment) {
+// The platform layer reads the user's environment (or a phone's preference path) and hands
+// storage the folder; storage itself reads no environment.
+TEST(StorageDataPath, UnsetPathIsThePlatformsFolder) {
     Storage::SetPersistentDataPath("");
-    {
-        ScopedEnv xdg("XDG_DATA_HOME", "/data/xdg");
-        ScopedEnv home("HOME", "/home/ana");
-        EXPECT_EQ(Storage::PersistentDataPath(), "/data/xdg/locura");
-    }
-    {
-        ScopedEnv xdg("XDG_DATA_HOME", nullptr);
-        ScopedEnv home("HOME", "/home/ana");
-        EXPECT_EQ(Storage::PersistentDataPath(), "/home/ana/.local/share/locura");
-    }
+    ScopedEnv xdg("XDG_DATA_HOME", "/data/xdg");
+    Storage::SetDefaultPersistentDataPath("");
+    EXPECT_EQ(Storage::PersistentDataPath(), "locura") << "no folder from the platform yet";
+    Storage::SetDefaultPersistentDataPath("/data/platform/locura/");
+    EXPECT_EQ(Storage::PersistentDataPath(), "/data/platform/locura");
+    Storage::SetDefaultPersistentDataPath("");
 }
 
 TEST(StorageDataPath, SetPathDropsTrailingSeparators) {
@@ -263,9 +261,10 @@ TEST(StorageDataPath, SetPathDropsTrailingSeparators) {
         Storage::SetPersistentDataPath(c.given);
         EXPECT_EQ(Storage::PersistentDataPath(), c.expected);
     }
-    ScopedEnv xdg("XDG_DATA_HOME", "/data/xdg");
+    Storage::SetDefaultPersistentDataPath("/data/platform/locura");
     Storage::SetPersistentDataPath("");
-    EXPECT_EQ(Storage::PersistentDataPath(), "/data/xdg/locura") << "empty goes back to the default";
+    EXPECT_EQ(Storage::PersistentDataPath(), "/data/platform/locura") << "empty goes back to the default";
+    Storage::SetDefaultPersistentDataPath("");
 }
 
 } // namespace
