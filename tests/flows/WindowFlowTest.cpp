@@ -3,12 +3,10 @@
 // warning and the run goes on. The window runs skip when the binary finds no display.
 #include "engine/render/ImageFile.h"
 #include "tests/flows/FlowFixture.h"
+#include "tests/support/ScopedEnv.h"
 
 #include <glm/glm.hpp>
-#include <cstdlib>
 #include <optional>
-#include <utility>
-#include <vector>
 
 namespace locura::flow {
 namespace {
@@ -64,16 +62,7 @@ TEST_F(WindowFlow, HeadlessScreenshotsAreOneWarningEachAndTheRunGoesOn) {
 // With no display server the window run says so in one INFO line and nothing reaches standard
 // error: no driver is probed, so no library complains there.
 TEST_F(WindowFlow, WithoutADisplayTheRunSaysSoOnceAndStandardErrorStaysEmpty) {
-    struct Unset {
-        std::vector<std::pair<std::string, std::string>> saved;
-        Unset() {
-            for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"})
-                if (const char* value = std::getenv(name)) saved.emplace_back(name, value), ::unsetenv(name);
-        }
-        ~Unset() {
-            for (const auto& [name, value] : saved) ::setenv(name.c_str(), value.c_str(), 1);
-        }
-    } unset;
+    test::ScopedEnv display("DISPLAY", nullptr), wayland("WAYLAND_DISPLAY", nullptr), runtime("XDG_RUNTIME_DIR", nullptr);
     FlowResult r = Run({"--content", LOCURA_CONTENT_DIR, "--data-dir", dataDir.string(), "--scene", "TestRoom",
                         "--frames", "2"});
     ASSERT_EQ(r.exitCode, 0) << r.err << r.out;

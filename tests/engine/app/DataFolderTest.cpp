@@ -1,32 +1,15 @@
 #include "engine/app/DataFolder.h"
 
 #include "engine/core/Storage.h"
+#include "tests/support/ScopedEnv.h"
 
-#include <cstdlib>
 #include <gtest/gtest.h>
-#include <optional>
 #include <string>
 
 namespace locura::app {
 namespace {
 
-/// Sets an environment variable for the length of a test and puts the old value back.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name(name) {
-        if (const char* old = std::getenv(name)) previous = old;
-        if (value) ::setenv(name, value, 1);
-        else ::unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (previous) ::setenv(name, previous->c_str(), 1);
-        else ::unsetenv(name);
-    }
-
-private:
-    const char* name;
-    std::optional<std::string> previous;
-};
+using test::ScopedEnv;
 
 // The platform layer, not the storage code, reads the user's environment for the data folder;
 // storage falls back to it when the command line gave none.

@@ -1,5 +1,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Storage.h"
+#include "tests/support/ScopedEnv.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -215,23 +216,6 @@ TEST(StorageDataPath, DefaultFollowsXdgThenHome) {
         EXPECT_EQ(Storage::DefaultPersistentDataPath(c.xdg, c.home), c.expected);
     }
 }
-
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name(name) {
-        if (const char* old = std::getenv(name)) previous = old;
-        if (value) ::setenv(name, value, 1);
-        else ::unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (previous) ::setenv(name, previous->c_str(), 1);
-        else ::unsetenv(name);
-    }
-
-private:
-    const char* name;
-    std::optional<std::string> previous;
-};
 
 // The platform layer reads the user's environment (or a phone's preference path) and hands
 // storage the folder; storage itself reads no environment.
