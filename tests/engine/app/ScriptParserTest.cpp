@@ -29,6 +29,7 @@ struct InputCase {
     int button;
     const char* key;
     float x, y;
+    friend void PrintTo(const InputCase& c, std::ostream* os) { *os << c.line; }
 };
 
 class ScriptInputLine : public ::testing::TestWithParam<InputCase> {};
@@ -65,6 +66,7 @@ struct CommandCase {
     const char* type;
     const char* member;
     const char* arg;  // JSON text of the argument, "" for none
+    friend void PrintTo(const CommandCase& c, std::ostream* os) { *os << c.line; }
 };
 
 class ScriptCommandLine : public ::testing::TestWithParam<CommandCase> {};
@@ -108,6 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct BadLine {
     const char* line;
     const char* errorPart;
+    friend void PrintTo(const BadLine& c, std::ostream* os) { *os << ::testing::PrintToString(std::string(c.line)); }
 };
 
 class ScriptBadLine : public ::testing::TestWithParam<BadLine> {};
