@@ -11,6 +11,7 @@ Catalogue AllSounds() {
     AddAmbienceSounds(sounds);
     AddInterfaceSounds(sounds);
     AddMenuSounds(sounds);
+    AddEnemySounds(sounds);
     return sounds;
 }
 

@@ -29,5 +29,6 @@ void AddObjectSounds(Catalogue& sounds);    // doors, locks, keys, drawers, note
 void AddAmbienceSounds(Catalogue& sounds);  // rain, distant noises, radio, phone, scare props
 void AddInterfaceSounds(Catalogue& sounds); // clicks, keypad beeps and buzzers
 void AddMenuSounds(Catalogue& sounds);      // the main menu's touch, slider and swoosh
+void AddEnemySounds(Catalogue& sounds);     // enemy breath, steps, warning, attack, death; gnome, plush toy
 
 }  // namespace locura::assetgen
