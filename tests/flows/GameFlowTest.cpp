@@ -20,8 +20,11 @@ constexpr const char* kScript = R"(# "Idioma" is up at 5.8 s: Español, top righ
 # the warning runs 3 + 5 s, its countdown 8 + 1.5 s and the fade: "Menu" at 20.7 s
 20.9 print continue SceneObject active
 20.9 print newGameLabelES SceneObject active
-21.5 touch down 0 640 365
-21.6 touch up 0 640 365
+# play, then new game on the play screen
+21.3 touch down 0 405 490
+21.4 touch up 0 405 490
+21.5 touch down 0 640 360
+21.6 touch up 0 640 360
 # the test room at 23.9 s: the joystick (173, 173 on this screen) pushed forward
 24.5 touch down 1 173 173
 24.52 touch move 1 173 273
@@ -31,6 +34,8 @@ constexpr const char* kScript = R"(# "Idioma" is up at 5.8 s: Español, top righ
 33.0 touch down 0 640 220
 33.1 touch up 0 640 220
 36.5 print continue SceneObject active
+36.8 touch down 0 405 490
+36.9 touch up 0 405 490
 37.0 touch down 0 640 490
 37.1 touch up 0 640 490
 40.0 print player Transform position

@@ -1,0 +1,63 @@
+#include "game/menu/GameSettings.h"
+
+#include "engine/audio/AudioMixerGroup.h"
+#include "engine/core/Prefs.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
+using locura::Prefs;
+
+namespace GameSettings {
+namespace {
+
+bool DefaultOf(std::string_view key) {
+    // Everything a player sees and hears is on until they turn it off; mutes start off.
+    return key != kInverted && key != kMuteMusic && key != kMuteSfx;
+}
+
+float Clamped(float value, float low, float high, float fallback) {
+    if (!std::isfinite(value)) return fallback;
+    return std::clamp(value, low, high);
+}
+
+float StoredVolume(const char* key) { return Clamped(Prefs::GetFloat(key, 1.0f), 0.0f, 1.0f, 1.0f); }
+float StoredSensitivity(const char* key) {
+    return Clamped(Prefs::GetFloat(key, 1.0f), kMinSensitivity, kMaxSensitivity, 1.0f);
+}
+
+void ApplyGroup(const char* name, float volume, bool muted) {
+    locura::AudioMixerGroup* group = locura::AudioMixerGroup::Find(name);
+    if (!group) return;
+    group->SetVolume(volume);
+    group->SetMuted(muted);
+}
+
+} // namespace
+
+float MusicVolume() { return StoredVolume(kMusicVolume); }
+float SFXVolume() { return StoredVolume(kSFXVolume); }
+float XSensitivity() { return StoredSensitivity(kXSensitivity); }
+float YSensitivity() { return StoredSensitivity(kYSensitivity); }
+bool Inverted() { return Flag(kInverted); }
+bool ShowHUD() { return Flag(kShowHUD); }
+bool CameraEffects() { return Flag(kCameraEffects); }
+bool Shadows() { return Flag(kShadows); }
+bool MuteMusic() { return Flag(kMuteMusic); }
+bool MuteSfx() { return Flag(kMuteSfx); }
+
+bool Flag(const char* key) { return Prefs::GetInt(key, DefaultOf(key) ? 1 : 0) != 0; }
+void SetFlag(const char* key, bool value) { Prefs::SetInt(key, value ? 1 : 0); }
+
+void SetVolume(const char* key, float value) { Prefs::SetFloat(key, Clamped(value, 0.0f, 1.0f, 1.0f)); }
+void SetSensitivity(const char* key, float value) {
+    Prefs::SetFloat(key, Clamped(value, kMinSensitivity, kMaxSensitivity, 1.0f));
+}
+
+void ApplyAudio() {
+    ApplyGroup("Music", MusicVolume(), MuteMusic());
+    ApplyGroup("SFX", SFXVolume(), MuteSfx());
+}
+
+} // namespace GameSettings

@@ -1,0 +1,43 @@
+// The player's settings as the preferences store keeps them: each key, its default, and how
+// the class-wide parts (the mixer groups) follow them. Every key falls under the version
+// change's wipe of the store, which brings the defaults back.
+#pragma once
+
+namespace GameSettings {
+
+inline constexpr const char* kMusicVolume = "MusicVolume";        // float 0..1
+inline constexpr const char* kSFXVolume = "SFXVolume";            // float 0..1
+inline constexpr const char* kXSensitivity = "XSensitivity";      // float, times the look's own
+inline constexpr const char* kYSensitivity = "YSensitivity";      // float, times the look's own
+inline constexpr const char* kInverted = "Inverted";              // 0/1: dragging up looks down
+inline constexpr const char* kShowHUD = "ShowHUD";                // 0/1: madness and stamina shown
+inline constexpr const char* kCameraEffects = "CameraEffects";    // 0/1: the tape look
+inline constexpr const char* kShadows = "Shadows";                // 0/1: the lamp casts shadows
+inline constexpr const char* kMuteMusic = "Mobile_MuteMusic";     // 0/1
+inline constexpr const char* kMuteSfx = "Mobile_MuteSfx";         // 0/1
+
+inline constexpr float kMinSensitivity = 0.25f;
+inline constexpr float kMaxSensitivity = 2.5f;
+
+float MusicVolume();
+float SFXVolume();
+float XSensitivity();
+float YSensitivity();
+bool Inverted();
+bool ShowHUD();
+bool CameraEffects();
+bool Shadows();
+bool MuteMusic();
+bool MuteSfx();
+
+/// A flag's stored value with its default (every flag above).
+bool Flag(const char* key);
+void SetFlag(const char* key, bool value);
+/// Stores a volume (clamped to 0..1) or a sensitivity (clamped to its range).
+void SetVolume(const char* key, float value);
+void SetSensitivity(const char* key, float value);
+
+/// The "Music" and "SFX" mixer groups take the stored volumes and mutes.
+void ApplyAudio();
+
+} // namespace GameSettings

@@ -1,0 +1,97 @@
+#include "game/menu/SettingsManager.h"
+
+#include "engine/core/Prefs.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/TypeRegistry.h"
+#include "game/menu/GameSettings.h"
+#include "game/menu/SettingsApplier.h"
+
+using namespace GameSettings;
+
+void SettingsManager::OnStart() {
+    Bind(musicSlider, MusicVolume(), &SettingsManager::SetMusicVolume);
+    Bind(sfxSlider, SFXVolume(), &SettingsManager::SetSFXVolume);
+    Bind(xSensitivitySlider, XSensitivity(), &SettingsManager::SetXSensitivity);
+    Bind(ySensitivitySlider, YSensitivity(), &SettingsManager::SetYSensitivity);
+    ShowChecks();
+    ApplyAudio();
+}
+
+void SettingsManager::OnDestroy() {
+    for (const Bound& b : bound)
+        if (locura::Slider* slider = b.slider.Get()) slider->RemoveListener(b.token);
+    bound.clear();
+    SaveSettings();
+}
+
+void SettingsManager::Bind(locura::Ref<locura::Slider>& slider, float stored, void (SettingsManager::*set)(float)) {
+    locura::Slider* s = slider.Get();
+    if (!s) return;
+    s->SetValueWithoutNotify(stored);
+    bound.push_back({slider, s->AddListener([this, set](float value) { (this->*set)(value); })});
+}
+
+void SettingsManager::ShowChecks() {
+    const std::pair<locura::Ref<locura::SceneObject>*, const char*> checks[] = {
+        {&muteMusicCheck, kMuteMusic}, {&muteSfxCheck, kMuteSfx},           {&invertedCheck, kInverted},
+        {&showHudCheck, kShowHUD},     {&cameraEffectsCheck, kCameraEffects}, {&shadowsCheck, kShadows},
+    };
+    for (const auto& [check, key] : checks)
+        if (locura::SceneObject* object = check->Get()) object->SetActive(Flag(key));
+}
+
+void SettingsManager::Changed() { SettingsApplier::ApplyEverywhere(); }
+
+void SettingsManager::Toggle(const char* key) {
+    SetFlag(key, !Flag(key));
+    ShowChecks();
+    Changed();
+}
+
+void SettingsManager::SetMusicVolume(float value) {
+    SetVolume(kMusicVolume, value);
+    Changed();
+}
+void SettingsManager::SetSFXVolume(float value) {
+    SetVolume(kSFXVolume, value);
+    Changed();
+}
+void SettingsManager::SetXSensitivity(float value) {
+    SetSensitivity(kXSensitivity, value);
+    Changed();
+}
+void SettingsManager::SetYSensitivity(float value) {
+    SetSensitivity(kYSensitivity, value);
+    Changed();
+}
+void SettingsManager::ToggleMuteMusic() { Toggle(kMuteMusic); }
+void SettingsManager::ToggleMuteSfx() { Toggle(kMuteSfx); }
+void SettingsManager::ToggleInverted() { Toggle(kInverted); }
+void SettingsManager::ToggleShowHUD() { Toggle(kShowHUD); }
+void SettingsManager::ToggleCameraEffects() { Toggle(kCameraEffects); }
+void SettingsManager::ToggleShadows() { Toggle(kShadows); }
+void SettingsManager::SaveSettings() { locura::Prefs::Save(); }
+
+LOCURA_REGISTER(SettingsManager) {
+    c.Field("musicSlider", &SettingsManager::musicSlider);
+    c.Field("sfxSlider", &SettingsManager::sfxSlider);
+    c.Field("xSensitivitySlider", &SettingsManager::xSensitivitySlider);
+    c.Field("ySensitivitySlider", &SettingsManager::ySensitivitySlider);
+    c.Field("muteMusicCheck", &SettingsManager::muteMusicCheck);
+    c.Field("muteSfxCheck", &SettingsManager::muteSfxCheck);
+    c.Field("invertedCheck", &SettingsManager::invertedCheck);
+    c.Field("showHudCheck", &SettingsManager::showHudCheck);
+    c.Field("cameraEffectsCheck", &SettingsManager::cameraEffectsCheck);
+    c.Field("shadowsCheck", &SettingsManager::shadowsCheck);
+    c.Op("SetMusicVolume", &SettingsManager::SetMusicVolume);
+    c.Op("SetSFXVolume", &SettingsManager::SetSFXVolume);
+    c.Op("SetXSensitivity", &SettingsManager::SetXSensitivity);
+    c.Op("SetYSensitivity", &SettingsManager::SetYSensitivity);
+    c.Op("ToggleMuteMusic", &SettingsManager::ToggleMuteMusic);
+    c.Op("ToggleMuteSfx", &SettingsManager::ToggleMuteSfx);
+    c.Op("ToggleInverted", &SettingsManager::ToggleInverted);
+    c.Op("ToggleShowHUD", &SettingsManager::ToggleShowHUD);
+    c.Op("ToggleCameraEffects", &SettingsManager::ToggleCameraEffects);
+    c.Op("ToggleShadows", &SettingsManager::ToggleShadows);
+    c.Op("SaveSettings", &SettingsManager::SaveSettings);
+}

@@ -1,0 +1,5 @@
+#include "game/menu/ThemedUI.h"
+
+#include "engine/core/TypeRegistry.h"
+
+LOCURA_REGISTER(ThemedUI) { c.Field("themeController", &ThemedUI::themeController); }
