@@ -15,6 +15,7 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/media/VideoPlayer.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/UiOverlay.h"
 
@@ -150,8 +151,10 @@ int Run(int argc, char** argv, const AppInfo& info) {
     RenderSystem::Of(world).SetRenderer(backend->GetRenderer());
     UiOverlay::Of(world);
     AudioSystem::Of(world);  // opens the sound device now, before the first scene plays anything
-    if (auto* window = dynamic_cast<SdlBackend*>(backend.get()))
-        window->SetFocusHook([&world](bool focused) { AudioSystem::Of(world).SetDevicePaused(!focused); });
+    auto* window = dynamic_cast<SdlBackend*>(backend.get());
+    if (window) window->SetFocusHook([&world](bool focused) { AudioSystem::Of(world).SetDevicePaused(!focused); });
+    // Films keep pace with the sound card in a window; headless runs stay exact on game time.
+    VideoPlayer::SetClock(window ? VideoClock::Real : VideoClock::Game);
 
     if (!SceneManager::LoadSceneNow(options.scene)) return kExitFailed;
     long long frames = RunFrames(options, world, *backend, script ? &*script : nullptr);

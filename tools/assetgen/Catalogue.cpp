@@ -1,5 +1,7 @@
 #include "tools/assetgen/Catalogue.h"
 
+#include "tools/assetgen/music/Music.h"
+
 namespace locura::assetgen {
 
 Catalogue AllSounds() {
@@ -10,6 +12,7 @@ Catalogue AllSounds() {
     AddObjectSounds(sounds);
     AddAmbienceSounds(sounds);
     AddInterfaceSounds(sounds);
+    AddMusic(sounds);
     return sounds;
 }
 

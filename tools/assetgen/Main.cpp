@@ -1,8 +1,10 @@
-// locura-assetgen OUTDIR: renders every game sound from code into OUTDIR/audio/ (WAV files and
-// manifest.json) and the interface pictures into OUTDIR/textures/. Same program, same files:
+// locura-assetgen OUTDIR: renders every game sound and the music from code into OUTDIR/audio/
+// (WAV files and manifest.json), the intro film into OUTDIR/video/intro.ogv and the interface
+// pictures into OUTDIR/textures/. Same program, same files:
 // every sound has a fixed seed.
 #include "tools/assetgen/Generator.h"
 #include "tools/assetgen/Sprites.h"
+#include "tools/assetgen/film/IntroFilm.h"
 
 #include <cstdio>
 #include <string>
@@ -16,6 +18,10 @@ int main(int argc, char** argv) {
     const Generation generation = Generate(AllSounds(), argv[1]);
     if (!generation.error.empty()) {
         std::fprintf(stderr, "locura-assetgen: %s\n", generation.error.c_str());
+        return 1;
+    }
+    if (const std::string error = WriteIntroFilm(argv[1]); !error.empty()) {
+        std::fprintf(stderr, "locura-assetgen: %s\n", error.c_str());
         return 1;
     }
     if (const std::string error = WriteSprites(argv[1]); !error.empty()) {
