@@ -12,7 +12,7 @@ struct FilmFormat {
     int width = 640;
     int height = 360;
     int framesPerSecond = 24;
-    int quality = 40;          // Theora's 0..63
+    int quality = 32;          // Theora's 0..63
     int keyframeEvery = 48;    // at most this many pictures between key pictures
     float soundQuality = 0.2f; // Vorbis VBR, -0.1..1
 };

@@ -119,7 +119,7 @@ private:
         const int tick = static_cast<int>(local * 12.0);
         const float lamp = Hash(tick, 7) < 0.2f ? 0.1f : 0.55f + 0.3f * Hash(tick, 11);
         const bool figure = local >= kFigureFrom && local < kFigureTo;
-        const float figureZ = 8.0f - camZ;
+        const float figureZ = 9.2f - camZ;
         const float endZ = 11.0f - camZ;
         const float half = p.height * 0.5f;
         for (int y = 0; y < p.height; ++y) {
@@ -157,7 +157,10 @@ private:
                 const float spot = std::exp(-(u * u + (v + 0.1f) * (v + 0.1f)) * 1.6f);
                 const float dz = W - 7.0f;
                 const float overhead = lamp * 0.5f / (1.0f + dz * dz * 0.5f + (Y - 0.85f) * (Y - 0.85f) * 2.0f);
-                L(x, y, p.width) = albedo * (2.2f * spot / (1.0f + 0.12f * z * z) + overhead);
+                // A weak bulb over the far door, so what stands before it shows as a shape.
+                const float de = W - 10.6f;
+                const float far = 0.9f / (1.0f + de * de * 1.5f + (Y - 0.8f) * (Y - 0.8f));
+                L(x, y, p.width) = albedo * (2.2f * spot / (1.0f + 0.12f * z * z) + overhead + far);
             }
         }
         tint[0] = 0.92f, tint[1] = 1.0f, tint[2] = 0.84f;
@@ -176,7 +179,7 @@ private:
                 const float fx = (static_cast<float>(x) / p.width - 0.5f) * 2.0f;
                 const float vignette = 1.0f - 0.45f * (fx * fx * 0.6f + fy * fy);
                 float v = L(std::max(0, x - pull), y, p.width) * scan * vignette;
-                v += 0.045f * static_cast<float>(rng.Noise());
+                v += 0.03f * static_cast<float>(rng.Noise());
                 if (tracking) v += 0.12f * static_cast<float>(rng.Uniform());
                 uint8_t* out = p.At(x, y);
                 out[0] = Byte(v * tint[0]);
