@@ -35,6 +35,31 @@ ogg_packet PacketOf(std::vector<uint8_t>& data, long number) {
 
 uint8_t Clamp255(int v) { return static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v)); }
 
+// The film's own size in 4:2:0: each chroma pair is worked out once for its two pixels.
+void ConvertNative420(const th_info& info, const th_ycbcr_buffer& planes, Bitmap& out) {
+    const int w = out.width;
+    uint8_t* dst = out.rgba.data();
+    for (int y = 0; y < out.height; ++y) {
+        const int sy = static_cast<int>(info.pic_y) + y;
+        const uint8_t* yRow = planes[0].data + static_cast<ptrdiff_t>(sy) * planes[0].stride + info.pic_x;
+        const uint8_t* cbRow = planes[1].data + static_cast<ptrdiff_t>(sy >> 1) * planes[1].stride + info.pic_x / 2;
+        const uint8_t* crRow = planes[2].data + static_cast<ptrdiff_t>(sy >> 1) * planes[2].stride + info.pic_x / 2;
+        for (int x = 0; x < w; x += 2) {
+            const int d = cbRow[x >> 1] - 128;
+            const int e = crRow[x >> 1] - 128;
+            const int r = 409 * e, g = -100 * d - 208 * e, b = 516 * d;
+            for (int k = 0; k < 2 && x + k < w; ++k) {
+                const int c = 298 * (yRow[x + k] - 16) + 128;
+                dst[0] = Clamp255((c + r) >> 8);
+                dst[1] = Clamp255((c + g) >> 8);
+                dst[2] = Clamp255((c + b) >> 8);
+                dst[3] = 255;
+                dst += 4;
+            }
+        }
+    }
+}
+
 } // namespace
 
 struct VideoDecoder::Theora {
@@ -255,6 +280,11 @@ void VideoDecoder::ConvertTo(Bitmap& out) const {
     }
     th_ycbcr_buffer planes;
     th_decode_ycbcr_out(theora->decoder, planes);
+    if (out.width == static_cast<int>(info.pic_width) && out.height == static_cast<int>(info.pic_height) &&
+        info.pixel_fmt == TH_PF_420 && info.pic_x % 2 == 0 && info.pic_y % 2 == 0) {
+        ConvertNative420(info, planes, out);
+        return;
+    }
     const int xShift = info.pixel_fmt == TH_PF_444 ? 0 : 1;
     const int yShift = (info.pixel_fmt == TH_PF_420) ? 1 : 0;
 
@@ -265,8 +295,17 @@ void VideoDecoder::ConvertTo(Bitmap& out) const {
         chromaX[x] = sx >> xShift;
     }
     uint8_t* dst = out.rgba.data();
+    const size_t rowBytes = static_cast<size_t>(out.width) * 4;
+    int previousRow = -1;
     for (int y = 0; y < out.height; ++y) {
         const int sy = static_cast<int>(info.pic_y) + static_cast<int>(static_cast<int64_t>(y) * info.pic_height / out.height);
+        if (sy == previousRow) {
+            // Enlarging: this row samples the same film row as the one above.
+            std::memcpy(dst, dst - rowBytes, rowBytes);
+            dst += rowBytes;
+            continue;
+        }
+        previousRow = sy;
         const uint8_t* yRow = planes[0].data + static_cast<ptrdiff_t>(sy) * planes[0].stride;
         const uint8_t* cbRow = planes[1].data + static_cast<ptrdiff_t>(sy >> yShift) * planes[1].stride;
         const uint8_t* crRow = planes[2].data + static_cast<ptrdiff_t>(sy >> yShift) * planes[2].stride;

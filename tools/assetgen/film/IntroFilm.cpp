@@ -84,8 +84,11 @@ private:
             const float fy = static_cast<float>(y) / p.height;
             const float row = 0.15f * static_cast<float>(rng.Uniform());
             const float band = 0.35f * std::exp(-std::pow((fy - bar) * 12.0f, 2.0f));
+            // Tape snow is smeared along the line: each value holds for a short run.
+            const int run = std::max(2, p.width / 90);
+            float n = 0;
             for (int x = 0; x < p.width; ++x) {
-                const float n = static_cast<float>(rng.Uniform());
+                if (x % run == 0) n = static_cast<float>(rng.Uniform());
                 L(x, y, p.width) = strength * (0.55f * n * n + row + band);
             }
         }
@@ -170,16 +173,19 @@ private:
         // Tracking: a band of rows pulled sideways that crawls down the picture.
         const int bandTop = static_cast<int>(std::fmod(t * 0.23, 1.0) * p.height);
         const int bandRows = std::max(2, p.height / 40);
+        // Grain in cells of a few pixels at any size: the tape's own coarseness.
+        const int cell = std::max(2, p.width / 320);
+        const int frame = static_cast<int>(t * format.framesPerSecond);
         for (int y = 0; y < p.height; ++y) {
             const float fy = (static_cast<float>(y) / p.height - 0.5f) * 2.0f;
-            const float scan = (y & 1) ? 0.93f : 1.0f;
+            const float scan = 1.0f - 0.05f * static_cast<float>((y / cell) & 1);
             const bool tracking = y >= bandTop && y < bandTop + bandRows;
             const int pull = tracking ? p.width / 60 : 0;
             for (int x = 0; x < p.width; ++x) {
                 const float fx = (static_cast<float>(x) / p.width - 0.5f) * 2.0f;
                 const float vignette = 1.0f - 0.45f * (fx * fx * 0.6f + fy * fy);
                 float v = L(std::max(0, x - pull), y, p.width) * scan * vignette;
-                v += 0.03f * static_cast<float>(rng.Noise());
+                v += 0.05f * (Hash(x / cell, y / cell, frame) - 0.5f);
                 if (tracking) v += 0.12f * static_cast<float>(rng.Uniform());
                 uint8_t* out = p.At(x, y);
                 out[0] = Byte(v * tint[0]);
