@@ -7,20 +7,25 @@
 #include "tools/assetgen/film/IntroFilm.h"
 
 #include <cstdio>
+#include <future>
 #include <string>
 
 int main(int argc, char** argv) {
     using namespace locura::assetgen;
     if (argc != 2 || std::string(argv[1]).empty() || argv[1][0] == '-') {
-        std::fprintf(stderr, "usage: locura-assetgen OUTDIR (writes OUTDIR/audio/*.wav and manifest.json)\n");
+        std::fprintf(stderr, "usage: locura-assetgen OUTDIR (writes OUTDIR/audio/*.wav, manifest.json, OUTDIR/video/intro.ogv and OUTDIR/textures/)\n");
         return 2;
     }
+    // The film is encoded beside the sounds: each keeps the other's cores busy.
+    const std::string outDir = argv[1];
+    std::future<std::string> film = std::async(std::launch::async, [outDir] { return WriteIntroFilm(outDir); });
     const Generation generation = Generate(AllSounds(), argv[1]);
+    const std::string filmError = film.get();
     if (!generation.error.empty()) {
         std::fprintf(stderr, "locura-assetgen: %s\n", generation.error.c_str());
         return 1;
     }
-    if (const std::string error = WriteIntroFilm(argv[1]); !error.empty()) {
+    if (const std::string& error = filmError; !error.empty()) {
         std::fprintf(stderr, "locura-assetgen: %s\n", error.c_str());
         return 1;
     }

@@ -5,7 +5,9 @@
 #include <vorbis/vorbisenc.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <thread>
 
 namespace locura::assetgen {
 
@@ -228,12 +230,27 @@ std::vector<uint8_t> EncodeFilm(const FilmFormat& format, int frameCount, const 
     file.insert(file.end(), restOfHeaders.begin(), restOfHeaders.end());
 
     std::vector<TimedPage> picturePages, soundPages;
-    Picture picture;
-    for (int i = 0; i < frameCount; ++i) {
-        picture.Resize(format.width, format.height);
-        draw(i, picture);
-        if (!pictures.Add(picture, i + 1 == frameCount, picturePages))
-            return error = "the Theora encoder refused picture " + std::to_string(i), std::vector<uint8_t>{};
+    // Pictures are drawn a batch at a time on every core; the encoder takes them in order.
+    const int threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+    std::vector<Picture> batch(static_cast<size_t>(threads) * 2);
+    for (int first = 0; first < frameCount; first += static_cast<int>(batch.size())) {
+        const int count = std::min(static_cast<int>(batch.size()), frameCount - first);
+        std::atomic<int> next{0};
+        auto worker = [&] {
+            for (int k = next++; k < count; k = next++) {
+                batch[static_cast<size_t>(k)].Resize(format.width, format.height);
+                draw(first + k, batch[static_cast<size_t>(k)]);
+            }
+        };
+        std::vector<std::thread> pool;
+        for (int t = 1; t < std::min(threads, count); ++t) pool.emplace_back(worker);
+        worker();
+        for (std::thread& t : pool) t.join();
+        for (int k = 0; k < count; ++k) {
+            const int i = first + k;
+            if (!pictures.Add(batch[static_cast<size_t>(k)], i + 1 == frameCount, picturePages))
+                return error = "the Theora encoder refused picture " + std::to_string(i), std::vector<uint8_t>{};
+        }
     }
     if (withSound) soundStream.Encode(sound, soundPages);
 

@@ -31,7 +31,8 @@ struct Picture {
     uint8_t* At(int x, int y) { return rgb.data() + (static_cast<size_t>(y) * width + x) * 3; }
 };
 
-/// Draws picture `index` (0-based) into `picture` (already sized to the format).
+/// Draws picture `index` (0-based) into `picture` (already sized to the format). Called from
+/// several threads at once, for different pictures.
 using DrawPicture = std::function<void(int index, Picture& picture)>;
 
 /// The whole Ogg file, or empty with `error` set. `sound` is mono at `soundRate`; an empty

@@ -55,7 +55,14 @@ public:
         for (int s = 0; s < 10; ++s) stamps.push_back(font.Render("14.11.1997  03:12:" + std::to_string(40 + s), h * 0.055f));
     }
 
-    void Draw(int index, Picture& picture) {
+    /// Safe to call from several threads at once: each call paints with its own scratch state.
+    void Draw(int index, Picture& picture) const {
+        Painter scratch(*this);
+        scratch.Paint(index, picture);
+    }
+
+private:
+    void Paint(int index, Picture& picture) {
         const double t = static_cast<double>(index) / format.framesPerSecond;
         Rng rng(SeedFor("intro film") + static_cast<uint64_t>(index));
         lum.assign(static_cast<size_t>(picture.width) * picture.height, 0.0f);
@@ -75,7 +82,6 @@ public:
         }
     }
 
-private:
     float& L(int x, int y, int w) { return lum[static_cast<size_t>(y) * w + x]; }
 
     void Static(Picture& p, double t, Rng& rng, float strength) {
