@@ -38,7 +38,8 @@ void IntroVideoPlayer::OnVideoEnd(VideoPlayer&) {
     if (fadeStarted) return;
     ScreenFade* fade = ScreenFade::Instance();
     if (!fade) {
-        Log::Error("IntroVideoPlayer: no hay ScreenFade en la escena; no se cambia a " + sceneName);
+        if (!reportedNoFade) Log::Error("IntroVideoPlayer: no hay ScreenFade en la escena; no se cambia a " + sceneName);
+        reportedNoFade = true;
         return;
     }
     fadeStarted = true;

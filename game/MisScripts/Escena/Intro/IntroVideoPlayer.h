@@ -32,4 +32,5 @@ public:
 
 private:
     bool fadeStarted = false;
+    bool reportedNoFade = false;
 };

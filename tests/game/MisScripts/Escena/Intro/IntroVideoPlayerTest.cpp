@@ -14,6 +14,7 @@ struct IntroSpec {
     bool withImage = true;
     bool withPlayer = true;
     bool looping = false;
+    bool withFade = true;
     std::optional<bool> isNotUseForChange;
     glm::vec2 imageSize{320.7f, 180.9f};
 };
@@ -25,7 +26,7 @@ protected:
     void Build(const IntroSpec& spec) {
         AddScene("Quelva");
         AddScene("Intro", [this, spec](World& w, Scene& s) {
-            w.CreateStagedObject(s, "Fade")->AddComponent<ScreenFade>();
+            if (spec.withFade) w.CreateStagedObject(s, "Fade")->AddComponent<ScreenFade>();
             RawImage* image = MakeImage(w, s, spec.imageSize);
             SceneObject* o = w.CreateStagedObject(s, "IntroVideo");
             if (spec.withPlayer) MakePlayer(*o, spec.film)->isLooping = spec.looping;
@@ -87,6 +88,17 @@ TEST_F(Intro, NothingChangesWhenTheFilmIsNotForChangingScene) {
     EXPECT_FALSE(Player()->IsPlaying());
     EXPECT_EQ(SceneManager::ActiveSceneName(), "Intro");
     EXPECT_FALSE(log.Contains("Cambiando a la escena"));
+}
+
+TEST_F(Intro, WithoutAFadeOverlayTheEndSaysSoOnceAndTheSceneStays) {
+    IntroSpec spec;
+    spec.withFade = false;
+    spec.looping = true;
+    Build(spec);
+    Play(16 * 3);
+    EXPECT_EQ(log.Count(LogLevel::Error, "IntroVideoPlayer: no hay ScreenFade en la escena; no se cambia a Quelva"), 1)
+        << "said once, though the looping film ends three times";
+    EXPECT_EQ(SceneManager::ActiveSceneName(), "Intro");
 }
 
 TEST_F(Intro, WithoutImageOrPlayerItSaysSoAndStays) {
