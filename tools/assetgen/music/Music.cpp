@@ -78,6 +78,24 @@ Buffer SteadyBus(double loop, double crossfade, Make make) {
     return bus;
 }
 
+/// Moving air: noise through a band that swells and falls slowly.
+struct AirShape {
+    double centreHz, q;
+    double swellHz, quietest;
+    float level;
+};
+
+Buffer Air(Rng& rng, double loop, double crossfade, const AirShape& shape) {
+    return SteadyBus(loop, crossfade, [&](double seconds) {
+        Buffer air(Frames(seconds));
+        Svf band;
+        band.Set(shape.centreHz, shape.q);
+        SmoothRandom swell(rng, shape.swellHz, shape.quietest, 1.0);
+        for (float& s : air) s = shape.level * swell.Next() * band.BandPass(rng.Noise());
+        return air;
+    });
+}
+
 /// Reverberates the notes bus, folds what rings past the loop's end over its start and adds
 /// the steady bus.
 Buffer FinishLoop(Buffer notes, const Buffer& steady, double loop, double room, float wet) {
@@ -99,14 +117,7 @@ Buffer StartupTheme(Rng& rng) {
         const int n = box[rng.Index(7)];
         MixAt(notes, Tine(rng, Note(n) * (1.0 + 0.006 * rng.Range(-1.0, 1.0)), 1.8), at, 0.22f * static_cast<float>(rng.Range(0.5, 1.0)));
     }
-    Buffer steady = SteadyBus(loop, 3.0, [&](double seconds) {
-        Buffer wind(Frames(seconds));
-        Svf band;
-        band.Set(700.0, 0.8);
-        SmoothRandom gust(rng, 0.1, 0.2, 1.0);
-        for (float& s : wind) s = 0.05f * gust.Next() * band.BandPass(rng.Noise());
-        return wind;
-    });
+    const Buffer steady = Air(rng, loop, 3.0, {700.0, 0.8, 0.1, 0.2, 0.05f});
     return FinishLoop(std::move(notes), steady, loop, 0.9, 0.5f);
 }
 
@@ -124,14 +135,7 @@ Buffer MenuTheme(Rng& rng) {
     const int motif[] = {E3 + 12, G2 + 24, F3 + 12, E3 + 12};  // E4 G4 F4 E4
     for (double phrase = 3.0; phrase < loop - 6.0; phrase += 12.0)
         for (int k = 0; k < 4; ++k) MixAt(notes, PianoNote(rng, Note(motif[k])), phrase + 0.9 * k, 0.25f);
-    Buffer steady = SteadyBus(loop, 3.0, [&](double seconds) {
-        Buffer air(Frames(seconds));
-        Svf band;
-        band.Set(1800.0, 1.2);
-        SmoothRandom swell(rng, 0.07, 0.1, 1.0);
-        for (float& s : air) s = 0.035f * swell.Next() * band.BandPass(rng.Noise());
-        return air;
-    });
+    const Buffer steady = Air(rng, loop, 3.0, {1800.0, 1.2, 0.07, 0.1, 0.035f});
     return FinishLoop(std::move(notes), steady, loop, 0.85, 0.45f);
 }
 
