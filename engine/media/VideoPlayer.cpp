@@ -112,6 +112,12 @@ void VideoPlayer::OnFrame() {
         return;
     }
     if (!playing || paused || Away()) return;
+    if (!decoder) {
+        // The clip was changed to one that does not open while this one played.
+        playing = false;
+        loopPointReached.Invoke();
+        return;
+    }
     time += Clock() == VideoClock::Game ? Time::DeltaTime() : Time::RealDeltaTime();
     const double length = decoder->Length();
     if (time < length) {

@@ -169,6 +169,17 @@ TEST_F(VideoPlayerTest, AFilmThatCannotPlayLogsOneErrorAndCountsAsEnded) {
     }
 }
 
+TEST_F(VideoPlayerTest, AClipChangedWhilePlayingToOneThatCannotOpenEndsThePlayback) {
+    player->Play();
+    Play(2);
+    player->clip.path = "video/broken.ogv";
+    EXPECT_DOUBLE_EQ(player->Length(), 0.0);
+    Play(1);
+    EXPECT_FALSE(player->IsPlaying());
+    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(log.Count(LogLevel::Error, "video/broken.ogv"), 1);
+}
+
 TEST_F(VideoPlayerTest, PicturesGoIntoTheTargetAtItsSizeAndTheOwnTextureGoesWithThePlayer) {
     auto target = std::make_shared<RenderTexture>(100, 50);
     player->SetTargetTexture(target);
