@@ -6,6 +6,9 @@
 #include "tests/engine/audio/AudioTestSupport.h"
 #include "tests/flows/FlowHarness.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace locura::flow {
 namespace {
 
@@ -71,6 +74,9 @@ TEST_F(IntroFlow, TheFilmPlaysWithItsSoundAndFadesIntoQuelva) {
     EXPECT_GT(mix.Rms(0, 0.5, 2.0), 0.02) << "tape noise while the tape finds its picture";
     EXPECT_GT(mix.Rms(0, 2.6, 3.6), 0.02) << "the boom under the title";
     EXPECT_LT(mix.Rms(0, 14.5, 15.0), mix.Rms(0, 0.5, 2.0)) << "the film's sound ends with it";
+    float peak = 0;
+    for (float sample : mix.samples) peak = std::max(peak, std::abs(sample));
+    EXPECT_LT(peak, 0.891f) << "the film's sound peaks below -1 dBFS in the mix, its lossy coding included";
 }
 
 } // namespace

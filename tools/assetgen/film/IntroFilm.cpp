@@ -327,7 +327,8 @@ std::vector<float> IntroSound() {
     for (size_t i = 0; i < breakUp.size(); ++i) breakUp[i] *= fall.At(Seconds(i));
     MixAt(track, breakUp, kBreakUp, 1.0f);
     track.resize(Frames(kIntroSeconds));
-    NormalizePeak(track, -1.5);
+    // Headroom for the lossy coding, whose overshoot on noise reaches a couple of dB.
+    NormalizePeak(track, -4.0);
     FadeEdges(track, 0.005, 0.05);
     return track;
 }
