@@ -13,7 +13,7 @@
 
 namespace locura::test {
 
-struct TestFilmSpec {
+struct TestFilmShape {
     int frames = 24;
     int fps = 24;
     int keyframeEvery = 8;
@@ -25,22 +25,22 @@ struct TestFilmSpec {
 /// The grey level (0..255) the lower part of picture `i` is drawn with.
 inline int FilmGrey(int i) { return 30 + (i * 37) % 190; }
 
-inline std::vector<uint8_t> MakeTestFilm(const TestFilmSpec& spec = {}) {
+inline std::vector<uint8_t> MakeTestFilm(const TestFilmShape& shape = {}) {
     assetgen::FilmFormat format;
-    format.width = spec.width;
-    format.height = spec.height;
-    format.framesPerSecond = spec.fps;
-    format.keyframeEvery = spec.keyframeEvery;
+    format.width = shape.width;
+    format.height = shape.height;
+    format.framesPerSecond = shape.fps;
+    format.keyframeEvery = shape.keyframeEvery;
     format.quality = 48;
     std::vector<float> sound;
     const int rate = 22050;
-    if (spec.withSound) {
-        sound.resize(static_cast<size_t>(rate) * spec.frames / spec.fps);
+    if (shape.withSound) {
+        sound.resize(static_cast<size_t>(rate) * shape.frames / shape.fps);
         for (size_t i = 0; i < sound.size(); ++i) sound[i] = 0.3f * static_cast<float>(std::sin(2 * 3.14159265 * 440.0 * i / rate));
     }
     std::string error;
     auto bytes = assetgen::EncodeFilm(
-        format, spec.frames,
+        format, shape.frames,
         [](int index, assetgen::Picture& p) {
             for (int y = 0; y < p.height; ++y)
                 for (int x = 0; x < p.width; ++x) {

@@ -9,7 +9,7 @@
 namespace locura::test {
 namespace {
 
-struct IntroSpec {
+struct IntroSetup {
     std::string film = "video/one.ogv";
     bool withImage = true;
     bool withPlayer = true;
@@ -23,16 +23,16 @@ class Intro : public IntroFixture {
 protected:
     IntroVideoPlayer* intro = nullptr;
 
-    void Build(const IntroSpec& spec) {
+    void Build(const IntroSetup& setup) {
         AddScene("Quelva");
-        AddScene("Intro", [this, spec](World& w, Scene& s) {
-            if (spec.withFade) w.CreateStagedObject(s, "Fade")->AddComponent<ScreenFade>();
-            RawImage* image = MakeImage(w, s, spec.imageSize);
+        AddScene("Intro", [this, setup](World& w, Scene& s) {
+            if (setup.withFade) w.CreateStagedObject(s, "Fade")->AddComponent<ScreenFade>();
+            RawImage* image = MakeImage(w, s, setup.imageSize);
             SceneObject* o = w.CreateStagedObject(s, "IntroVideo");
-            if (spec.withPlayer) MakePlayer(*o, spec.film)->isLooping = spec.looping;
+            if (setup.withPlayer) MakePlayer(*o, setup.film)->isLooping = setup.looping;
             intro = o->AddComponent<IntroVideoPlayer>();
-            if (spec.withImage) intro->rawImage = image;
-            if (spec.isNotUseForChange) intro->isNotUseForChange = *spec.isNotUseForChange;
+            if (setup.withImage) intro->rawImage = image;
+            if (setup.isNotUseForChange) intro->isNotUseForChange = *setup.isNotUseForChange;
         });
         ASSERT_TRUE(SceneManager::LoadSceneNow("Intro"));
         Play(1);
@@ -60,9 +60,9 @@ TEST_F(Intro, ShowsTheFilmThroughATargetTheSizeOfTheImage) {
         int width, height;
     };
     for (const Case& c : {Case{{320.7f, 180.9f}, 320, 180}, Case{{0, 0}, 1, 1}, Case{{0.5f, 64}, 1, 64}}) {
-        IntroSpec spec;
-        spec.imageSize = c.size;
-        Build(spec);
+        IntroSetup setup;
+        setup.imageSize = c.size;
+        Build(setup);
         ASSERT_NE(intro->renderTexture, nullptr);
         EXPECT_EQ(intro->renderTexture->Width(), c.width) << c.size.x;
         EXPECT_EQ(intro->renderTexture->Height(), c.height) << c.size.y;
@@ -81,9 +81,9 @@ TEST_F(Intro, ShowsTheFilmThroughATargetTheSizeOfTheImage) {
 }
 
 TEST_F(Intro, NothingChangesWhenTheFilmIsNotForChangingScene) {
-    IntroSpec spec;
-    spec.isNotUseForChange = true;
-    Build(spec);
+    IntroSetup setup;
+    setup.isNotUseForChange = true;
+    Build(setup);
     Play(16 * 6);
     EXPECT_FALSE(Player()->IsPlaying());
     EXPECT_EQ(SceneManager::ActiveSceneName(), "Intro");
@@ -91,10 +91,10 @@ TEST_F(Intro, NothingChangesWhenTheFilmIsNotForChangingScene) {
 }
 
 TEST_F(Intro, WithoutAFadeOverlayTheEndSaysSoOnceAndTheSceneStays) {
-    IntroSpec spec;
-    spec.withFade = false;
-    spec.looping = true;
-    Build(spec);
+    IntroSetup setup;
+    setup.withFade = false;
+    setup.looping = true;
+    Build(setup);
     Play(16 * 3);
     EXPECT_EQ(log.Count(LogLevel::Error, "IntroVideoPlayer: no hay ScreenFade en la escena; no se cambia a Quelva"), 1)
         << "said once, though the looping film ends three times";
@@ -110,10 +110,10 @@ TEST_F(Intro, WithoutImageOrPlayerItSaysSoAndStays) {
                           Case{true, false, "IntroVideoPlayer: el VideoPlayer no está asignado"},
                           Case{false, false, "IntroVideoPlayer: el RawImage no está asignado"}}) {
         log.Clear();
-        IntroSpec spec;
-        spec.withImage = c.image;
-        spec.withPlayer = c.player;
-        Build(spec);
+        IntroSetup setup;
+        setup.withImage = c.image;
+        setup.withPlayer = c.player;
+        Build(setup);
         EXPECT_EQ(log.Count(LogLevel::Error, "IntroVideoPlayer"), 1) << log.Dump();
         EXPECT_EQ(log.Count(LogLevel::Error, c.says), 1) << log.Dump();
         Play(16 * 5);
@@ -131,10 +131,10 @@ TEST_F(Intro, ALoopingFilmStartsTheFadeOnceAndAMissingFilmCountsAsEnded) {
     for (const Case& c : {Case{"video/one.ogv", true, 0}, Case{"video/missing.ogv", false, 1},
                           Case{"video/broken.ogv", true, 1}}) {
         log.Clear();
-        IntroSpec spec;
-        spec.film = c.film;
-        spec.looping = c.looping;
-        Build(spec);
+        IntroSetup setup;
+        setup.film = c.film;
+        setup.looping = c.looping;
+        Build(setup);
         ASSERT_TRUE(StepUntil([&] { return SceneManager::ActiveSceneName() == "Quelva"; }, 200, kStep)) << c.film;
         EXPECT_EQ(log.Count("Cambiando a la escena: Quelva"), 1) << c.film;
         EXPECT_EQ(log.Count(LogLevel::Error, c.film), c.errors) << log.Dump();
