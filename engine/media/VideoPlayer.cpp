@@ -48,14 +48,14 @@ bool VideoPlayer::Prepare() {
     }
     if (!error.empty()) {
         // Said once per film: a looping or replayed intro would otherwise repeat it.
-        if (failedPath != clip.path || clip.Empty())
+        if (!failedPath || *failedPath != clip.path)
             Log::Error("VideoPlayer on " + Object().Name() + ": cannot play " + error);
         failedPath = clip.path;
         return false;
     }
     decoder = std::move(opened);
     openedPath = clip.path;
-    failedPath.clear();
+    failedPath.reset();
     return true;
 }
 

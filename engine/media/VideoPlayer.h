@@ -15,6 +15,7 @@
 #include "engine/render/RenderTexture.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace locura {
@@ -82,7 +83,7 @@ private:
 
     std::unique_ptr<VideoDecoder> decoder;
     std::string openedPath;
-    std::string failedPath;
+    std::optional<std::string> failedPath;  // the clip whose failure was said
     std::weak_ptr<RenderTexture> targetTexture;
     std::shared_ptr<locura::Texture> ownTexture;
     double time = 0;

@@ -164,7 +164,7 @@ TEST_F(VideoPlayerTest, AFilmThatCannotPlayLogsOneErrorAndCountsAsEnded) {
         player->Play();
         Play(3);
         EXPECT_EQ(ends, 2) << "every attempt ends: " << c.path;
-        EXPECT_EQ(log.Count(LogLevel::Error, "VideoPlayer"), c.path[0] ? 1 : 2) << "a file's failure is said once";
+        EXPECT_EQ(log.Count(LogLevel::Error, "VideoPlayer"), 1) << "a clip's failure is said once";
         EXPECT_DOUBLE_EQ(player->Length(), 0.0);
     }
 }
