@@ -12,6 +12,7 @@ Catalogue AllSounds() {
     AddObjectSounds(sounds);
     AddAmbienceSounds(sounds);
     AddInterfaceSounds(sounds);
+    AddEnemySounds(sounds);
     AddMusic(sounds);
     return sounds;
 }
