@@ -20,6 +20,7 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/media/VideoPlayer.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/UiOverlay.h"
 
@@ -187,6 +188,8 @@ int Run(int argc, char** argv, const AppInfo& info) {
     ChooseSound(options, world);  // before the first scene plays anything
     backend->SetFocusHook([&world](bool focused) { FocusChanged(world, focused); });
     SetUrlOpener(backend->GetUrlOpener());
+    // Films keep pace with the sound card in a window; headless runs stay exact on game time.
+    VideoPlayer::SetClock(backend->GetRenderer() ? VideoClock::Real : VideoClock::Game);
 
     if (!SceneManager::LoadSceneNow(options.scene)) return kExitFailed;
     long long frames = RunFrames(options, world, *backend, script ? &*script : nullptr);

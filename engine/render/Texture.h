@@ -33,6 +33,11 @@ public:
 
     /// Replaces the pixels (textures made in code); GPU copies follow on their next use.
     void SetPixels(Bitmap pixels);
+    /// The pixels to change in place (a video's next picture); counts as a change.
+    Bitmap& EditPixels() {
+        ++version;
+        return pixels;
+    }
 
     const std::string& Name() const { return name; }
     /// The path below the content folder it was loaded from ("" for textures made in code).

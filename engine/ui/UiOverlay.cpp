@@ -82,7 +82,12 @@ void UiOverlay::AddRawImage(const RawImage& image, std::vector<OverlayQuad>& qua
     const UiRect rect = rt->ScreenRect();
     if (!HasArea(rect)) return;
     TexturePtr texture;
-    if (!image.texture.Empty() && !(texture = TextureAt(image.texture.path, image.Object()))) return;
+    if (image.HasRuntimeTexture()) {
+        // The owner of a run-time texture (a video, a render target) has let it go: nothing to show.
+        if (!(texture = image.RuntimeTexture())) return;
+    } else if (!image.texture.Empty() && !(texture = TextureAt(image.texture.path, image.Object()))) {
+        return;
+    }
     quads.push_back(Quad(rect, color, std::move(texture)));
 }
 

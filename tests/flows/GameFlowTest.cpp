@@ -1,8 +1,8 @@
 // The game played from its start the way a player goes through it, on the shipped content
 // and the real binary, headless at 1280x720 (every menu canvas then has a scale of 1): the
-// start-up countdown, the language chosen with a tap, the warning, the menu's new game, a save
-// point walked into in the test room, a death, "GameOver", back to the menu, continue, and
-// the player standing where the save point wrote.
+// start-up countdown and its music, the language chosen with a tap, the warning, the menu's new
+// game, the intro film, a save point walked into in Quelva, a death, "GameOver", back to the
+// menu, continue, and the player standing where the save point wrote.
 #include "tests/flows/FlowFixture.h"
 
 #include <fstream>
@@ -17,6 +17,7 @@ namespace {
 constexpr const char* kScript = R"(# "Idioma" is up at 5.8 s: Español, top right
 6.50 touch down 0 890 380
 6.60 touch up 0 890 380
+10.0 print MusicaInicio AudioSource isPlaying
 # the warning runs 3 + 5 s, its countdown 8 + 1.5 s and the fade: "Menu" at 20.7 s
 20.9 print continue SceneObject active
 20.9 print newGameLabelES SceneObject active
@@ -25,21 +26,22 @@ constexpr const char* kScript = R"(# "Idioma" is up at 5.8 s: Español, top righ
 21.4 touch up 0 405 490
 21.5 touch down 0 640 360
 21.6 touch up 0 640 360
-# the test room at 23.9 s: the joystick (173, 173 on this screen) pushed forward
-24.5 touch down 1 173 173
-24.52 touch move 1 173 273
-27.0 touch up 1 173 273
-27.6 call player LocuraSystem IncrementarLocura 1000
-# "GameOver" at 31.4 s: back to the menu
-33.0 touch down 0 640 220
-33.1 touch up 0 640 220
-36.5 print continue SceneObject active
-36.8 touch down 0 405 490
-36.9 touch up 0 405 490
-37.0 touch down 0 640 490
-37.1 touch up 0 640 490
-40.0 print player Transform position
-40.1 quit
+# the intro film from 23.9 s, 12 s, then the fade: "Quelva" at 38.2 s; the joystick
+# (173, 173 on this screen) pushed forward
+38.8 touch down 1 173 173
+38.82 touch move 1 173 273
+41.3 touch up 1 173 273
+41.9 call player LocuraSystem IncrementarLocura 1000
+# "GameOver" at 45.7 s: back to the menu
+47.3 touch down 0 640 220
+47.4 touch up 0 640 220
+50.8 print continue SceneObject active
+51.1 touch down 0 405 490
+51.2 touch up 0 405 490
+51.3 touch down 0 640 490
+51.4 touch up 0 640 490
+54.3 print player Transform position
+54.4 quit
 )";
 
 class GameFlow : public FlowTest {
@@ -60,11 +62,13 @@ TEST_F(GameFlow, FromStartUpThroughDeathBackToTheLastSavePoint) {
     EXPECT_EQ(r.Count("WARN", ""), 0) << r.out;
     EXPECT_EQ(r.Texts("Scene loaded: "),
               (std::vector<std::string>{"Scene loaded: Inicio", "Scene loaded: Idioma", "Scene loaded: Advertencia",
-                                        "Scene loaded: Menu", "Scene loaded: TestRoom", "Scene loaded: GameOver",
-                                        "Scene loaded: Menu", "Scene loaded: TestRoom"}))
+                                        "Scene loaded: Menu", "Scene loaded: Intro", "Scene loaded: Quelva",
+                                        "Scene loaded: GameOver", "Scene loaded: Menu", "Scene loaded: Quelva"}))
         << r.out;
     EXPECT_EQ(r.Count("INFO", "Se ha detectado una actualización."), 1) << "the first start counts as an update";
     EXPECT_EQ(r.Count("INFO", "Cambiando idioma a: Espanol"), 1);
+    EXPECT_EQ(r.Texts("print MusicaInicio"), std::vector<std::string>{"print MusicaInicio AudioSource.isPlaying = true"})
+        << "the start-up music plays on through the language screen and the warning";
     EXPECT_EQ(r.Texts("print continue"), (std::vector<std::string>{"print continue SceneObject.active = false",
                                                                    "print continue SceneObject.active = true"}))
         << "continue shows once a save point has named a scene";
@@ -73,12 +77,12 @@ TEST_F(GameFlow, FromStartUpThroughDeathBackToTheLastSavePoint) {
     EXPECT_GE(r.Count("INFO", " Los datos han sido guardados"), 1);
     EXPECT_EQ(r.Count("INFO", "La locura actual alcanzó el máximo"), 1);
     EXPECT_EQ(r.Count("INFO", "volviendo al menu"), 1);
-    EXPECT_EQ(r.Count("INFO", "MiGameManager: cargando la escena guardada: TestRoom"), 1);
+    EXPECT_EQ(r.Count("INFO", "MiGameManager: cargando la escena guardada: Quelva"), 1);
 
     nlohmann::json save = nlohmann::json::parse(SaveFile());
-    EXPECT_EQ(save["nombreEscena"], "TestRoom");
+    EXPECT_EQ(save["nombreEscena"], "Quelva");
     EXPECT_EQ(save["idioma"], 1);
-    EXPECT_GT(save["posZ"].get<float>(), -11.5f) << "written at the save point, a few steps from the start (z = -13)";
+    EXPECT_GT(save["posZ"].get<float>(), -1.7f) << "written at the save point, a few steps from the start (z = -3.2)";
     const std::vector<std::string> at = r.Texts("print player Transform.position = ");
     ASSERT_EQ(at.size(), 1u) << r.out;
     nlohmann::json position = nlohmann::json::parse(at[0].substr(at[0].find(" = ") + 3));

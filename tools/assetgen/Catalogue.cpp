@@ -1,5 +1,7 @@
 #include "tools/assetgen/Catalogue.h"
 
+#include "tools/assetgen/music/Music.h"
+
 namespace locura::assetgen {
 
 Catalogue AllSounds() {
@@ -12,6 +14,7 @@ Catalogue AllSounds() {
     AddInterfaceSounds(sounds);
     AddMenuSounds(sounds);
     AddEnemySounds(sounds);
+    AddMusic(sounds);
     return sounds;
 }
 

@@ -191,6 +191,26 @@ TEST_F(UiOverlayTest, MissingSpriteOrTextureIsSaidOnceAndOnlyThatElementIsSkippe
     SceneManager::SetContentDir(contentDir);
 }
 
+TEST_F(UiOverlayTest, ARunTimeTextureIsShownWhileItsOwnerKeepsIt) {
+    auto owned = std::make_shared<Texture>("video", Bitmap{2, 2, std::vector<uint8_t>(16, 200)});
+    RawImage* raw = MakeRect("screen", RectSpec{})->Object().AddComponent<RawImage>();
+    raw->texture.path = "textures/no-such-still.png";  // the run-time texture stands in front of it
+    raw->SetTexture(owned);
+    std::vector<OverlayQuad> quads = Collect();
+    ASSERT_EQ(quads.size(), 1u);
+    EXPECT_EQ(quads[0].texture, owned);
+    owned->EditPixels().rgba[0] = 10;
+    EXPECT_EQ(Collect()[0].texture->Pixels().rgba[0], 10) << "the picture it draws is the owner's latest";
+
+    quads.clear();  // a drawn frame's quads hold the texture only until the frame is drawn
+    owned.reset();
+    EXPECT_TRUE(Collect().empty()) << "gone with its owner: nothing, not the asset";
+    EXPECT_FALSE(log.Contains("no-such-still.png"));
+    raw->SetTexture({});
+    EXPECT_TRUE(Collect().empty());
+    EXPECT_EQ(log.Count(LogLevel::Warn, "no-such-still.png"), 1) << "cleared: back to the asset texture";
+}
+
 TEST_F(UiOverlayTest, MissingFontSkipsTextWithOneLineAndKeepsImages) {
     FontAtlas::SetDefaultPath((std::filesystem::temp_directory_path() / "locura-no-such-font.ttf").string());
     MakeText("Сон", 30, glm::vec2(0), glm::vec2(300, 100));
