@@ -3,8 +3,8 @@
 // player stands. The film itself is checked as a player would see it: a bright title in a
 // dark frame, a dark corridor.
 #include "engine/media/VideoDecoder.h"
-#include "tests/engine/audio/AudioTestSupport.h"
-#include "tests/flows/FlowHarness.h"
+#include "tests/engine/audio/AudioFixture.h"
+#include "tests/flows/FlowFixture.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 // while the snow lasts: without a window manager the window may lose focus, and the film holds
 // its picture then, as it does whenever the app is away.) Skips when the binary finds no display.
 #include "engine/render/ImageFile.h"
-#include "tests/flows/FlowHarness.h"
+#include "tests/flows/FlowFixture.h"
 
 #include <cmath>
 

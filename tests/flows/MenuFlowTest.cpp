@@ -3,7 +3,7 @@
 // reached with a tap, a language picked, settings changed, the practice room opened through the
 // background loader and released with a tap; then a second run on the same data folder finds
 // the settings and the language as they were left, and the exit confirmation closes the app.
-#include "tests/flows/FlowHarness.h"
+#include "tests/flows/FlowFixture.h"
 
 #include <nlohmann/json.hpp>
 

@@ -3,7 +3,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/WavWriter.h"
-#include "tests/engine/anim/AnimTestSupport.h"
+#include "tests/engine/anim/AnimFixture.h"
 
 namespace locura::test {
 namespace {

@@ -6,7 +6,7 @@
 #include "engine/ui/Text.h"
 #include "game/menu/ThemedUIElement.h"
 #include "game/menu/UIMenuManager.h"
-#include "tests/engine/audio/AudioTestSupport.h"
+#include "tests/engine/audio/AudioFixture.h"
 #include "tests/game/MisScripts/FlowFixture.h"
 
 #include <array>
