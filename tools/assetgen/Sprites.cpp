@@ -74,8 +74,8 @@ float IconDistance(const std::string& name, Point2 p) {
     } else if (name == "icon_jump") {
         lines = {{{0.5f, 0.26f}, {0.5f, 0.78f}}, {{0.28f, 0.48f}, {0.5f, 0.26f}}, {{0.5f, 0.26f}, {0.72f, 0.48f}}};
     } else if (name == "icon_crouch") {
-        lines = {{{0.5f, 0.2f}, {0.5f, 0.62f}}, {{0.3f, 0.44f}, {0.5f, 0.64f}}, {{0.5f, 0.64f}, {0.7f, 0.44f}},
-                 {{0.24f, 0.8f}, {0.76f, 0.8f}}};
+        lines = {{{0.5f, 0.2f}, {0.5f, 0.58f}}, {{0.3f, 0.4f}, {0.5f, 0.6f}}, {{0.5f, 0.6f}, {0.7f, 0.4f}},
+                 {{0.26f, 0.76f}, {0.74f, 0.76f}}};
     } else if (name == "icon_use") {
         // A ring round a dot: "take hold of this".
         ring = std::abs(std::hypot(p.x - 0.5f, p.y - 0.5f) - 0.26f);

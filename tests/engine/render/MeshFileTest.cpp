@@ -84,7 +84,8 @@ TEST(MeshFile, GeneratedPropsStandWhereAndHowAuthorsPlaceThem) {
     MeshPtr chair = LoadGenerated("chair");
     ASSERT_NE(chair, nullptr);
     for (const Vertex& v : chair->Vertices()) {
-        if (v.position.y > 0.6f) EXPECT_LT(v.position.z, 0) << "back rest in front of the seat";
+        if (v.position.y <= 0.6f) continue;
+        EXPECT_LT(v.position.z, 0) << "back rest in front of the seat";
     }
 }
 
