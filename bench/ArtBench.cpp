@@ -2,15 +2,10 @@
 // draw calls and triangles as counters; software Mesa under Xvfb, or SDL's off-screen driver),
 // and the generators' whole runs: every surface texture painted and written, every mesh built
 // and written. The drawn frame is skipped when no GL context can be had.
-#include "engine/app/SdlBackend.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
-#include "engine/core/Screen.h"
-#include "engine/core/World.h"
-#include "engine/render/GlRenderer.h"
-#include "engine/render/RenderSystem.h"
-#include "engine/ui/UiOverlay.h"
+#include "tests/support/DrawingWindow.h"
 #include "tools/assetgen/Textures.h"
 #include "tools/meshgen/Meshes.h"
 
@@ -25,22 +20,13 @@ constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 
 void BM_DrawnFrameOfTheArtRoom(benchmark::State& state) {
-    app::SdlWindowOptions options;
-    options.width = kWidth;
-    options.height = kHeight;
-    options.fitToDisplay = false;
-    options.vsync = false;
-    options.allowOffscreen = true;
     std::string error;
-    auto backend = app::SdlBackend::Open(options, error);
+    auto backend = test::OpenDrawingWindow(kWidth, kHeight, error);
     if (!backend) return state.SkipWithError(("no GL context: " + error).c_str());
     Log::SetPrintToStdout(false);
     Audio::ResetSettings();
     World world;
-    Screen::SetSize(kWidth, kHeight);
-    auto* gl = static_cast<GlRenderer*>(backend->GetRenderer());
-    RenderSystem::Of(world).SetRenderer(gl);
-    UiOverlay::Of(world);
+    GlRenderer* gl = &test::AttachDrawing(world, *backend, kWidth, kHeight);
     SceneManager::SetContentDir(LOCURA_CONTENT_DIR);
     if (!SceneManager::LoadSceneNow("ArtRoom")) return state.SkipWithError("the ArtRoom does not load");
     for (int i = 0; i < 20; ++i) world.Step(1.0f / 20.0f);  // past the fade-in; GPU copies made

@@ -1,15 +1,10 @@
 // The showcase room drawn as a player sees it at 1280 x 720, checked against the look the game
 // aims for: dark overall, the lamp's pool bright but not blown out, the lit wall showing its
 // texture, and a frame a low-end phone can draw (draw calls). Skipped without a GL context.
-#include "engine/app/SdlBackend.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
-#include "engine/core/Screen.h"
-#include "engine/core/World.h"
-#include "engine/render/GlRenderer.h"
-#include "engine/render/RenderSystem.h"
-#include "engine/ui/UiOverlay.h"
+#include "tests/support/DrawingWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -41,23 +36,14 @@ Region Measure(const Bitmap& frame, int x0, int y0, int width, int height) {
 }
 
 TEST(ArtRoomLook, DarkRoomLampPoolAndATexturedWallWithinThePhoneBudget) {
-    app::SdlWindowOptions options;
-    options.width = kWidth;
-    options.height = kHeight;
-    options.fitToDisplay = false;
-    options.vsync = false;
-    options.allowOffscreen = true;
     std::string error;
-    auto backend = app::SdlBackend::Open(options, error);
+    auto backend = test::OpenDrawingWindow(kWidth, kHeight, error);
     if (!backend) GTEST_SKIP() << "no GL context to draw on (" << error << ")";
 
     Log::SetPrintToStdout(false);
     Audio::ResetSettings();
     World world;
-    Screen::SetSize(kWidth, kHeight);
-    auto* gl = static_cast<GlRenderer*>(backend->GetRenderer());
-    RenderSystem::Of(world).SetRenderer(gl);
-    UiOverlay::Of(world);
+    GlRenderer* gl = &test::AttachDrawing(world, *backend, kWidth, kHeight);
     SceneManager::SetContentDir(LOCURA_CONTENT_DIR);
     ASSERT_TRUE(SceneManager::LoadSceneNow("ArtRoom"));
     // Past the fade-in, standing at the door of the room looking in.
