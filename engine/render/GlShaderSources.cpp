@@ -158,7 +158,6 @@ vec3 MappedNormal(Surface s, vec3 n) {
 vec3 Lighting(vec3 albedo, vec3 n, vec3 toEye) {
     vec3 diffuse = uAmbient;
     vec3 specular = vec3(0.0);
-    float shadow = ShadowFactor();
     float smoothness = 1.0 - clamp(uRoughness, 0.0, 1.0);
     float shininess = 4.0 + 60.0 * smoothness * smoothness;
     float gloss = 0.5 * smoothness * smoothness;
@@ -184,7 +183,8 @@ vec3 Lighting(vec3 albedo, vec3 n, vec3 toEye) {
                 attenuation *= edge * (0.55 + 0.45 * core);
             }
         }
-        if (uLightCone[i].z > 0.5) attenuation *= shadow;
+        // The shadow map is read only where the lamp reaches: most of a dark frame is not lit.
+        if (uLightCone[i].z > 0.5 && attenuation > 0.0) attenuation *= ShadowFactor();
         float nDotL = max(dot(n, toLight), 0.0);
         vec3 radiance = uLightColor[i].rgb * attenuation;
         diffuse += radiance * nDotL;
