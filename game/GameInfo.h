@@ -4,5 +4,5 @@
 namespace game {
 inline constexpr const char* kGameName = "Locura";
 inline constexpr const char* kVersion = "0.1.0";
-inline constexpr const char* kStartScene = "TestRoom";
+inline constexpr const char* kStartScene = "Inicio";
 } // namespace game

@@ -2,6 +2,7 @@
 
 #include "engine/app/CommandLine.h"
 #include "engine/app/HeadlessBackend.h"
+#include "engine/app/OpenUrl.h"
 #include "engine/app/SdlBackend.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioSystem.h"
@@ -104,6 +105,12 @@ void TakeFinalScreenshot(World& world, const std::string& path) {
 
 } // namespace
 
+void FocusChanged(World& world, bool focused) {
+    AudioSystem::Of(world).SetDevicePaused(!focused);
+    // A phone kills backgrounded apps without a normal exit: the preferences go to storage first.
+    if (!focused) Prefs::Save();
+}
+
 void Quit() {
     if (!quitRequested) Log::Info("Quit requested");
     quitRequested = true;
@@ -150,13 +157,16 @@ int Run(int argc, char** argv, const AppInfo& info) {
     RenderSystem::Of(world).SetRenderer(backend->GetRenderer());
     UiOverlay::Of(world);
     AudioSystem::Of(world);  // opens the sound device now, before the first scene plays anything
-    if (auto* window = dynamic_cast<SdlBackend*>(backend.get()))
-        window->SetFocusHook([&world](bool focused) { AudioSystem::Of(world).SetDevicePaused(!focused); });
+    if (auto* window = dynamic_cast<SdlBackend*>(backend.get())) {
+        window->SetFocusHook([&world](bool focused) { FocusChanged(world, focused); });
+        SetUrlOpener(&SdlBackend::OpenUrlInBrowser);
+    }
 
     if (!SceneManager::LoadSceneNow(options.scene)) return kExitFailed;
     long long frames = RunFrames(options, world, *backend, script ? &*script : nullptr);
     if (!options.screenshotPath.empty()) TakeFinalScreenshot(world, options.screenshotPath);
     Log::Info("Run ended after " + std::to_string(frames) + " frames");
+    SetUrlOpener(nullptr);
     return Prefs::Save() ? kExitOk : kExitFailed;
 }
 

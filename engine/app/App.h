@@ -6,6 +6,10 @@
 
 #include <string>
 
+namespace locura {
+class World;
+}
+
 namespace locura::app {
 
 /// What the engine needs to know about the game it runs.
@@ -24,6 +28,10 @@ inline constexpr int kExitBadArguments = 2;  // bad command line or script; noth
 /// Runs the game; returns the process exit status. Errors before the run are one line on
 /// standard error; everything after goes to the log on standard output.
 int Run(int argc, char** argv, const AppInfo& info);
+
+/// The window lost (false) or regained (true) focus, or the app went to the background and
+/// came back: sound holds or goes on, and on leaving the preferences are written to storage.
+void FocusChanged(World& world, bool focused);
 
 /// Ends the run after the current frame (the game's quit button). Safe to call at any time.
 void Quit();

@@ -320,6 +320,8 @@ void SdlBackend::Handle(const SdlEventResult& result, const InputSink& sink, boo
     if (result.quit) open = false;
 }
 
+bool SdlBackend::OpenUrlInBrowser(const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; }
+
 void SdlBackend::SetFocused(bool now) {
     if (now == focused) return;
     focused = now;

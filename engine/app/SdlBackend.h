@@ -87,6 +87,8 @@ public:
     /// Opens the window and its GL context and makes the renderer. nullptr with a one-line
     /// reason when there is no display or no usable GL context.
     static std::unique_ptr<SdlBackend> Open(const SdlWindowOptions& options, std::string& error);
+    /// Opens a web address in the system browser (the app's URL opener while a window is open).
+    static bool OpenUrlInBrowser(const std::string& url);
     ~SdlBackend() override;
 
     /// Real seconds since the previous frame began (1/60 for the first).

@@ -2,11 +2,16 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/ui/ColorFade.h"
 #include "engine/ui/RectTransform.h"
 
 namespace locura {
 
 RectTransform* Graphic::GetRectTransform() const { return GetComponent<RectTransform>(); }
+
+void Graphic::CrossFadeColor(glm::vec4 targetColor, float duration, bool ignoreTimeScale, bool useAlpha) {
+    ColorFadeSystem::Of(Object().GetWorld()).Start(*this, targetColor, duration, ignoreTimeScale, useAlpha);
+}
 
 bool Graphic::IsHitBy(glm::vec2 screenPoint) const {
     if (!raycastTarget || !IsActiveAndEnabled()) return false;

@@ -18,6 +18,9 @@ public:
     glm::vec4 tint{1};
 
     glm::vec4 DrawColor() const { return color * tint; }
+    /// Moves `tint` to `targetColor` over `duration` seconds (real time when `ignoreTimeScale`);
+    /// without `useAlpha` only the colour channels change. Replaces a fade already running here.
+    void CrossFadeColor(glm::vec4 targetColor, float duration, bool ignoreTimeScale, bool useAlpha);
     RectTransform* GetRectTransform() const;
     /// A raycast target, active and enabled, whose screen rectangle holds the point. An element
     /// without a RectTransform is never hit.

@@ -1,5 +1,6 @@
 #include "tests/flows/FlowHarness.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
 #include <fstream>
@@ -23,12 +24,13 @@ std::string ReadAll(const std::filesystem::path& path) {
 bool ParseLine(const std::string& raw, FlowLine& line) {
     char level[8] = {};
     int textStart = 0;
-    if (std::sscanf(raw.c_str(), "[f=%ld t=%lf rt=%lf] %7s %n", &line.frame, &line.clock, &line.realTime, level,
+    if (std::sscanf(raw.c_str(), "[f=%ld t=%lf rt=%lf] %7s%n", &line.frame, &line.clock, &line.realTime, level,
                     &textStart) < 4 ||
         textStart == 0)
         return false;
     line.level = level;
-    line.text = raw.substr(static_cast<size_t>(textStart));
+    // Exactly one blank follows the level: a text's own leading blanks are part of it.
+    line.text = raw.substr(std::min(raw.size(), static_cast<size_t>(textStart) + 1));
     return true;
 }
 

@@ -1,4 +1,5 @@
-// The shipped test room left alone: madness rises to its maximum in about ten seconds, the
+// The shipped test room left alone: madness rises to its maximum in about fifty seconds (the
+// room slows it so a player has time to try things: 2 a second instead of 10), the
 // player dies with the looping laugh, and "GameOver" loads 1.5 s + 2.3 s later. The run is
 // also mixed into a WAV file, which must hold sound while the player lives and dies.
 #include "tests/engine/audio/AudioTestSupport.h"
@@ -12,11 +13,11 @@ namespace locura::flow {
 namespace {
 
 constexpr const char* kScript = R"(4.00 print player LocuraSystem locuraActual
-12.00 print player LocuraSystem isDead
-12.00 print player AudioSource clip
-12.00 print player AudioSource loop
-12.00 print player AudioSource isPlaying
-12.00 print player PlayerSoundController locuraSounds
+52.00 print player LocuraSystem isDead
+52.00 print player AudioSource clip
+52.00 print player AudioSource loop
+52.00 print player AudioSource isPlaying
+52.00 print player PlayerSoundController locuraSounds
 )";
 
 class MadnessFlow : public FlowTest {
@@ -24,7 +25,7 @@ protected:
     std::string wavPath() const { return (tempDir / "run.wav").string(); }
     FlowResult RunRoom(const std::string& seed, const std::string& wav) const {
         return Run({"--headless", "--content", LOCURA_CONTENT_DIR, "--data-dir", dataDir.string(), "--scene", "TestRoom",
-                    "--seconds", "15", "--seed", seed, "--audio-out", wav, "--script",
+                    "--seconds", "55", "--seed", seed, "--audio-out", wav, "--script",
                     WriteFile("madness.script", kScript)});
     }
     static std::string Bytes(const std::string& path) {
@@ -41,12 +42,12 @@ TEST_F(MadnessFlow, LeftAloneThePlayerDiesOfMadnessWithTheLaughAndGameOverLoads)
     EXPECT_EQ(r.Count("ERROR", ""), 0) << r.out;
     EXPECT_EQ(r.Count("WARN", ""), 0) << r.out;
     EXPECT_EQ(r.Texts("print player LocuraSystem.locuraActual"),
-              std::vector<std::string>{"print player LocuraSystem.locuraActual = 30"});
+              std::vector<std::string>{"print player LocuraSystem.locuraActual = 6"});
 
     const FlowLine* death = r.First("La locura actual alcanzó el máximo");
     ASSERT_NE(death, nullptr) << r.out;
-    EXPECT_GE(death->clock, 10.0);
-    EXPECT_LT(death->clock, 10.5) << "ten rises of about a second";
+    EXPECT_GE(death->clock, 50.0);
+    EXPECT_LT(death->clock, 50.0 + 50.0 / 60 + 1e-3) << "fifty rises of a second, each at most a frame late";
     const FlowLine* fade = r.First("Cambiando a la escena: GameOver");
     const FlowLine* loaded = r.First("Scene loaded: GameOver");
     ASSERT_NE(fade, nullptr) << r.out;
@@ -66,11 +67,11 @@ TEST_F(MadnessFlow, LeftAloneThePlayerDiesOfMadnessWithTheLaughAndGameOverLoads)
     test::SoundFile wav = test::ReadSound(wavPath());
     ASSERT_EQ(wav.info.samplerate, 44100);
     ASSERT_EQ(wav.info.channels, 2);
-    EXPECT_NEAR(static_cast<double>(wav.Frames()) / wav.info.samplerate, 15.0, 0.02);
+    EXPECT_NEAR(static_cast<double>(wav.Frames()) / wav.info.samplerate, 55.0, 0.02);
     EXPECT_GT(wav.Rms(0, 0, 5), 0.01) << "breathing";
-    EXPECT_GT(wav.Rms(0, 5, 10), 0.01) << "the madness sounds";
+    EXPECT_GT(wav.Rms(0, 25, 50), 0.01) << "the madness sounds";
     EXPECT_GT(wav.Rms(0, death->clock + 2.5, loaded->clock - 0.1), 0.01) << "the laugh, after the last madness clip ends";
-    EXPECT_LT(wav.Rms(0, loaded->clock + 0.1, 15), 1e-4) << "the game-over screen is silent";
+    EXPECT_LT(wav.Rms(0, loaded->clock + 0.1, 55), 1e-4) << "the game-over screen is silent";
 }
 
 TEST_F(MadnessFlow, TheSameSeedRepeatsTheRunLineForLineAndSampleForSample) {

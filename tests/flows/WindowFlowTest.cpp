@@ -70,9 +70,9 @@ TEST_F(WindowFlow, TheLampLightsWhereItPointsAndTheControlsShow) {
     // past them.
     const std::string script = "0.05 call fade SceneObject Deactivate\n"
                                "0.05 call LuzTecho SceneObject Deactivate\n"
-                               "0.40 screenshot " + Shot("lamp-on.png") + "\n" +
-                               "0.45 call Linterna SceneObject Deactivate\n" +
-                               "0.55 screenshot " + Shot("lamp-off.png") + "\n" + "0.60 quit\n";
+                               "1.00 screenshot " + Shot("lamp-on.png") + "\n" +
+                               "1.05 call Linterna SceneObject Deactivate\n" +
+                               "1.20 screenshot " + Shot("lamp-off.png") + "\n" + "1.30 quit\n";
     std::optional<FlowResult> r = RunInWindow(script, {"--screenshot", Shot("last.png")});
     if (!r) GTEST_SKIP() << "no display: the binary ran headless";
     ASSERT_EQ(r->exitCode, 0) << r->err << r->out;

@@ -152,12 +152,17 @@ TEST_F(SaveFile, ContinueFadesToTheSavedSceneAndKeepsThePosition) {
     EXPECT_EQ(log.Count(" Cargando datos al comienzo de la escena"), 1) << "no line after loading \"Menu\"";
 }
 
-TEST_F(SaveFile, UnknownSavedSceneFadesThenFailsToLoad) {
+TEST_F(SaveFile, UnknownSavedSceneIsRefusedBeforeAnyFade) {
     WriteText(File(), R"({"posX":0,"posY":0,"posZ":0,"nombreEscena":"Nowhere","idioma":0})");
     MiGameManager::CargarDatos();
+    MiGameManager::CargarEscenaGuardada();
+    EXPECT_EQ(log.Count(LogLevel::Error, "MiGameManager: la escena guardada \"Nowhere\" no está en el juego"), 2) << log.Dump();
+    EXPECT_FALSE(log.Contains("Cambiando a la escena"));
     StepSeconds(2.5);
-    EXPECT_EQ(log.Count(LogLevel::Error, "Scene load failed: Nowhere"), 1);
+    EXPECT_FALSE(log.Contains("Scene load failed"));
     EXPECT_EQ(SceneManager::ActiveSceneName(), "Menu");
+    MiGameManager::CargarDatos();
+    EXPECT_EQ(log.Count(LogLevel::Error, "no está en el juego"), 3) << "the guards were cleared";
 }
 
 TEST_F(SaveFile, UnreadableFileIsReportedOnceAndTreatedAsAbsent) {

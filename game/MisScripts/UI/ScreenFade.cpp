@@ -36,6 +36,7 @@ void ScreenFade::FadeIn() {
 }
 
 void ScreenFade::FadeOut(std::string sceneName) {
+    if (!Permitido(sceneName)) return;
     sceneToLoad = std::move(sceneName);
     SetParameter("FadeOut", true);
     isFading = true;
@@ -44,6 +45,7 @@ void ScreenFade::FadeOut(std::string sceneName) {
 }
 
 void ScreenFade::FadeOutLargo(std::string sceneName) {
+    if (!Permitido(sceneName)) return;
     sceneToLoad = std::move(sceneName);
     SetParameter("FadeOutLargo", true);
     isFadingLargo = true;
@@ -52,11 +54,34 @@ void ScreenFade::FadeOutLargo(std::string sceneName) {
 }
 
 void ScreenFade::FadeOutCompleto(std::string sceneName) {
+    if (!Permitido(sceneName)) return;
     sceneToLoad = std::move(sceneName);
     SetParameter("FadeOut", true);
     isFading = true;
     Log::Info("Fundido completo hacia la escena: " + sceneToLoad);
     StartRoutine(LoadWhenFadeOutEnds());
+}
+
+bool ScreenFade::FadeOutEnEscena(std::string_view who, std::string sceneName) {
+    ScreenFade* fade = Instance();
+    if (!fade) {
+        Log::Error(std::string(who) + ": no hay ScreenFade en la escena para cambiar a " + sceneName);
+        return false;
+    }
+    fade->FadeOut(std::move(sceneName));
+    return true;
+}
+
+void ScreenFade::ReservarEscena(std::string sceneName) {
+    escenaReservada = std::move(sceneName);
+    // A fade asked for just before the death would otherwise load its scene first.
+    StopAllRoutines();
+}
+
+bool ScreenFade::Permitido(const std::string& sceneName) const {
+    if (escenaReservada.empty() || sceneName == escenaReservada) return true;
+    Log::Warn("ScreenFade: solo se puede cambiar a la escena " + escenaReservada + "; se ignora el cambio a " + sceneName);
+    return false;
 }
 
 Routine ScreenFade::LoadAfter(float seconds) {
@@ -93,4 +118,5 @@ LOCURA_REGISTER(ScreenFade) {
     c.Op("FadeOut", &ScreenFade::FadeOut);
     c.Op("FadeOutLargo", &ScreenFade::FadeOutLargo);
     c.Op("FadeOutCompleto", &ScreenFade::FadeOutCompleto);
+    c.Op("ReservarEscena", &ScreenFade::ReservarEscena);
 }

@@ -7,6 +7,7 @@
 #include "engine/core/Routine.h"
 
 #include <string>
+#include <string_view>
 
 namespace locura {
 class Animator;
@@ -19,11 +20,18 @@ public:
 
     /// The live overlay of the current scene, or nullptr.
     static ScreenFade* Instance() { return instance.Get(); }
+    /// FadeOut(sceneName) on the live overlay; without one, an ERROR that starts with `who` and
+    /// false (nothing can change the scene).
+    static bool FadeOutEnEscena(std::string_view who, std::string sceneName);
 
     void FadeIn();
     void FadeOut(std::string sceneName);
     void FadeOutLargo(std::string sceneName);
     void FadeOutCompleto(std::string sceneName);
+    /// From now on only a fade to `sceneName` may change the scene (the player has died): other
+    /// fade-outs are refused with a WARN and loads already pending are dropped.
+    void ReservarEscena(std::string sceneName);
+    const std::string& EscenaReservada() const { return escenaReservada; }
 
     void OnCreate() override;
     void OnFrame() override;
@@ -34,9 +42,12 @@ public:
     bool isFadingLargo = false;
 
 private:
+    /// False (with a WARN) when a reserved scene forbids changing to `sceneName`.
+    bool Permitido(const std::string& sceneName) const;
     void SetParameter(const char* name, bool value);
     locura::Routine LoadAfter(float seconds);
     locura::Routine LoadWhenFadeOutEnds();
 
+    std::string escenaReservada;
     static inline locura::Ref<ScreenFade> instance;
 };

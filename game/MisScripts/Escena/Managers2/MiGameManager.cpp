@@ -13,8 +13,6 @@
 
 using namespace locura;
 
-LOCURA_ENUM(MiGameManager::Idioma, {{"Ingles", 0}, {"Espanol", 1}, {"Ruso", 2}, {"Portugues", 3}});
-
 namespace {
 // Shortest text that reads back as the same 32-bit float. A non-finite value has no JSON
 // form and would make the whole file unreadable, so it is written as 0.
@@ -150,10 +148,17 @@ bool MiGameManager::ExisteAlgunaEscenaGuardada() {
 
 glm::vec3 MiGameManager::ObtenerPosicionGuardada() { return posicionGuardada; }
 
+bool MiGameManager::EscenaGuardadaValida(const SaveData& data) {
+    if (!data.nombreEscena.empty() && SceneManager::IsSceneInGame(data.nombreEscena)) return true;
+    Log::Error("MiGameManager: la escena guardada \"" + data.nombreEscena + "\" no está en el juego; se queda en el menú");
+    return false;
+}
+
 void MiGameManager::CargarDatos() {
     if (cargandoDatos) return;
     cargandoDatos = true;
-    if (auto data = LeerArchivo()) {
+    // A name checked first: fading out towards a scene that cannot load leaves the screen black.
+    if (auto data = LeerArchivo(); data && EscenaGuardadaValida(*data)) {
         CargarEscenaGuardada();
         CargarPosicionDelJugador(*data);
     }
@@ -163,13 +168,17 @@ void MiGameManager::CargarDatos() {
 void MiGameManager::CargarEscenaGuardada() {
     if (cargandoEscena) return;
     cargandoEscena = true;
-    if (auto data = LeerArchivo()) {
+    auto data = LeerArchivo();
+    if (data && !EscenaGuardadaValida(*data)) {
+        cargandoEscena = false;
+        return;
+    }
+    if (data) {
         Log::Info("MiGameManager: cargando la escena guardada: " + data->nombreEscena);
         posicionGuardada = {data->posX, data->posY, data->posZ};
         instance.Reset();
         Instance();
-        if (ScreenFade* fade = ScreenFade::Instance()) fade->FadeOut(data->nombreEscena);
-        else Log::Error("MiGameManager: no hay ScreenFade en la escena para cambiar a " + data->nombreEscena);
+        ScreenFade::FadeOutEnEscena("MiGameManager", data->nombreEscena);
     } else {
         Log::Error("MiGameManager: No se pudo encontrar el archivo de guardado.");
     }

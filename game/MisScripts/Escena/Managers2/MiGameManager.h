@@ -2,6 +2,7 @@
 // in <data dir>/saveData.json, and the position read back for "continue". Nearly everything is
 // class-wide; a manager object (created on demand, surviving scene loads) only logs after loads.
 #pragma once
+#include "engine/core/Codec.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 
@@ -58,6 +59,8 @@ public:
 private:
     /// The parsed file, or nothing when it is missing or unreadable (the latter logged once).
     static std::optional<SaveData> LeerArchivo();
+    /// True when the record names a scene of the game; otherwise one ERROR naming it.
+    static bool EscenaGuardadaValida(const SaveData& data);
 
     static inline locura::Ref<MiGameManager> instance;
     static inline glm::vec3 posicionGuardada{0, 0, 0};
@@ -66,3 +69,5 @@ private:
 
     int sceneLoadedToken = 0;
 };
+
+LOCURA_ENUM(MiGameManager::Idioma, {{"Ingles", 0}, {"Espanol", 1}, {"Ruso", 2}, {"Portugues", 3}});

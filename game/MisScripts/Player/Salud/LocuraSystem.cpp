@@ -92,6 +92,8 @@ void LocuraSystem::CommonDeathSteps() {
     if (SceneObject* canvas = elCanvas.Get()) canvas->Deactivate();
     if (FootstepPlayer* steps = pasosSonidos.Get()) steps->SetEnabled(false);
     deathCause = DeathCause::None;
+    // Once dead, no scene-change trigger or later fade may take the player away from "GameOver".
+    if (ScreenFade* fade = ScreenFade::Instance()) fade->ReservarEscena(kGameOverScene);
     StartRoutine(GameOver());
 }
 
@@ -103,12 +105,7 @@ void LocuraSystem::SwitchOnFilmNoise() {
 
 Routine LocuraSystem::GameOver() {
     co_await Wait{kGameOverDelay};
-    ScreenFade* fade = ScreenFade::Instance();
-    if (!fade) {
-        Log::Error(std::string("LocuraSystem: no hay ScreenFade en la escena para cambiar a ") + kGameOverScene);
-        co_return;
-    }
-    fade->FadeOut(kGameOverScene);
+    ScreenFade::FadeOutEnEscena("LocuraSystem", kGameOverScene);
 }
 
 void LocuraSystem::WarnMissingSetUp() {

@@ -1,0 +1,96 @@
+// The game played from its start the way a player goes through it, on the shipped content
+// and the real binary, headless at 1280x720 (every menu canvas then has a scale of 1): the
+// start-up countdown, the language chosen with a tap, the warning, the menu's new game, a save
+// point walked into in the test room, a death, "GameOver", back to the menu, continue, and
+// the player standing where the save point wrote.
+#include "tests/flows/FlowHarness.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+namespace locura::flow {
+namespace {
+
+// Taps at the buttons' centres (origin bottom left). The times follow the scenes' own
+// countdowns and the fade's 2.3 s; a headless run's frames are fixed, so they are exact.
+constexpr const char* kScript = R"(# "Idioma" is up at 5.8 s: Español, top right
+6.50 touch down 0 890 380
+6.60 touch up 0 890 380
+# the warning runs 3 + 5 s, its countdown 8 + 1.5 s and the fade: "Menu" at 20.7 s
+20.9 print continue SceneObject active
+20.9 print newGameLabelES SceneObject active
+21.5 touch down 0 640 365
+21.6 touch up 0 640 365
+# the test room at 23.9 s: the joystick (173, 173 on this screen) pushed forward
+24.5 touch down 1 173 173
+24.52 touch move 1 173 273
+27.0 touch up 1 173 273
+27.6 call player LocuraSystem IncrementarLocura 1000
+# "GameOver" at 31.4 s: back to the menu
+33.0 touch down 0 640 220
+33.1 touch up 0 640 220
+36.5 print continue SceneObject active
+37.0 touch down 0 640 490
+37.1 touch up 0 640 490
+40.0 print player Transform position
+40.1 quit
+)";
+
+class GameFlow : public FlowTest {
+protected:
+    std::string SaveFile() const {
+        std::ifstream in(dataDir / "saveData.json", std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+};
+
+TEST_F(GameFlow, FromStartUpThroughDeathBackToTheLastSavePoint) {
+    FlowResult r = Run({"--headless", "--content", LOCURA_CONTENT_DIR, "--data-dir", dataDir.string(), "--screen",
+                        "1280x720", "--script", WriteFile("game.script", kScript)});
+    ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
+    EXPECT_EQ(r.Count("ERROR", ""), 0) << r.out;
+    EXPECT_EQ(r.Count("WARN", ""), 0) << r.out;
+    EXPECT_EQ(r.Texts("Scene loaded: "),
+              (std::vector<std::string>{"Scene loaded: Inicio", "Scene loaded: Idioma", "Scene loaded: Advertencia",
+                                        "Scene loaded: Menu", "Scene loaded: TestRoom", "Scene loaded: GameOver",
+                                        "Scene loaded: Menu", "Scene loaded: TestRoom"}))
+        << r.out;
+    EXPECT_EQ(r.Count("INFO", "Se ha detectado una actualización."), 1) << "the first start counts as an update";
+    EXPECT_EQ(r.Count("INFO", "Cambiando idioma a: Espanol"), 1);
+    EXPECT_EQ(r.Texts("print continue"), (std::vector<std::string>{"print continue SceneObject.active = false",
+                                                                   "print continue SceneObject.active = true"}))
+        << "continue shows once a save point has named a scene";
+    EXPECT_EQ(r.Texts("print newGameLabelES"), std::vector<std::string>{"print newGameLabelES SceneObject.active = true"})
+        << "the menu speaks the chosen language";
+    EXPECT_GE(r.Count("INFO", " Los datos han sido guardados"), 1);
+    EXPECT_EQ(r.Count("INFO", "La locura actual alcanzó el máximo"), 1);
+    EXPECT_EQ(r.Count("INFO", "volviendo al menu"), 1);
+    EXPECT_EQ(r.Count("INFO", "MiGameManager: cargando la escena guardada: TestRoom"), 1);
+
+    nlohmann::json save = nlohmann::json::parse(SaveFile());
+    EXPECT_EQ(save["nombreEscena"], "TestRoom");
+    EXPECT_EQ(save["idioma"], 1);
+    EXPECT_GT(save["posZ"].get<float>(), -11.5f) << "written at the save point, a few steps from the start (z = -13)";
+    const std::vector<std::string> at = r.Texts("print player Transform.position = ");
+    ASSERT_EQ(at.size(), 1u) << r.out;
+    nlohmann::json position = nlohmann::json::parse(at[0].substr(at[0].find(" = ") + 3));
+    EXPECT_EQ(position, nlohmann::json::array({save["posX"], save["posY"], save["posZ"]}))
+        << "the continued player stands where the save point wrote";
+}
+
+TEST_F(GameFlow, TheStartCommandOpensTheStartUpSceneAndSceneStillOpensAnyScene) {
+    FlowResult start = Run({"--headless", "--content", LOCURA_CONTENT_DIR, "--data-dir", dataDir.string(), "--frames", "2"});
+    ASSERT_EQ(start.exitCode, 0) << start.err;
+    EXPECT_EQ(start.Texts("Scene loaded: "), std::vector<std::string>{"Scene loaded: Inicio"});
+    FlowResult menu = Run({"--headless", "--content", LOCURA_CONTENT_DIR, "--data-dir", dataDir.string(), "--scene",
+                           "Menu", "--frames", "2"});
+    ASSERT_EQ(menu.exitCode, 0) << menu.err;
+    EXPECT_EQ(menu.Texts("Scene loaded: "), std::vector<std::string>{"Scene loaded: Menu"});
+    EXPECT_EQ(menu.Count("ERROR", ""), 0) << menu.out;
+}
+
+} // namespace
+} // namespace locura::flow
