@@ -96,7 +96,7 @@ void ShapeAt(const std::string& name, float u, float v, float pixel, float& cove
         // A faint disc with a clear rim, so the thumb's reach shows without hiding the room.
         const float disc = 1.0f - Smooth(0.47f - pixel, 0.47f + pixel, r);
         const float rim = 1.0f - Smooth(0.02f - pixel, 0.02f + pixel, std::abs(r - 0.455f));
-        coverage = std::max(disc * 0.35f, rim);
+        coverage = std::max(disc * 0.25f, rim);
     } else if (name == "joystick_knob") {
         coverage = 1.0f - Smooth(0.46f - pixel, 0.46f + pixel, r);
         shade = 0.75f + 0.25f * Smooth(0.46f, 0.2f, r);
