@@ -347,17 +347,19 @@ Shape EnemyShadow() {
     return s;
 }
 
-/// A broad man of 1.8 m in a butcher's build, with a huge pig's head: snout forward, ears up.
+/// A broad man of 1.9 m in a butcher's build, with a huge pig's head wider than his shoulders:
+/// a flat snout forward and ears flopping out to the sides.
 Shape EnemyPig() {
     Shape s;
-    Limb(s, {-0.14f, 0, 0}, {-0.13f, 0.85f, 0}, 0.16f);
-    Limb(s, {0.14f, 0, 0}, {0.13f, 0.85f, 0}, 0.16f);
-    s.Sphere(Place({0, 1.15f, 0}, {0.56f, 0.72f, 0.4f}), 12, 8);
-    Limb(s, {-0.3f, 1.38f, 0}, {-0.36f, 0.75f, 0.08f}, 0.13f);
-    Limb(s, {0.3f, 1.38f, 0}, {0.36f, 0.75f, 0.08f}, 0.13f);
-    s.Sphere(Place({0, 1.68f, 0.04f}, {0.5f, 0.44f, 0.46f}), 14, 10);
-    s.Cylinder(Place({0, 1.64f, 0.3f}, {0.2f, 0.14f, 0.16f}, {90, 0, 0}), 12);
-    for (float side : {-1.0f, 1.0f}) s.Cylinder(Place({side * 0.19f, 1.92f, 0.02f}, {0.14f, 0.16f, 0.05f}, {0, 0, -side * 30}), 4, 0.0f);
+    Limb(s, {-0.13f, 0, 0}, {-0.12f, 0.9f, 0}, 0.14f);
+    Limb(s, {0.13f, 0, 0}, {0.12f, 0.9f, 0}, 0.14f);
+    s.Box(Place({0, 1.2f, 0}, {0.5f, 0.66f, 0.3f}));
+    s.Sphere(Place({0, 1.08f, 0.06f}, {0.5f, 0.44f, 0.36f}), 12, 8);  // the belly
+    Limb(s, {-0.3f, 1.48f, 0}, {-0.4f, 0.8f, 0.06f}, 0.12f);
+    Limb(s, {0.3f, 1.48f, 0}, {0.4f, 0.8f, 0.06f}, 0.12f);
+    s.Sphere(Place({0, 1.68f, 0.02f}, {0.64f, 0.46f, 0.5f}), 14, 10);
+    s.Cylinder(Place({0, 1.64f, 0.3f}, {0.22f, 0.14f, 0.16f}, {90, 0, 0}), 12);
+    for (float side : {-1.0f, 1.0f}) s.Cylinder(Place({side * 0.36f, 1.84f, 0.04f}, {0.2f, 0.24f, 0.05f}, {0, 0, side * 70}), 4, 0.0f);
     return s;
 }
 
@@ -464,7 +466,7 @@ const std::vector<MeshDef>& AllMeshes() {
         {"bottle", "bottle 30 cm", Bottle},
         {"crate", "slatted crate 0.5 m", Crate},
         {"enemy_shadow", "the tall shadow, 2.5 m", EnemyShadow},
-        {"enemy_pig", "the pig-faced figure, 1.9 m", EnemyPig},
+        {"enemy_pig", "the pig-faced figure, 1.9 m, its head wider than its shoulders", EnemyPig},
         {"enemy_gnome", "the gnome, 0.9 m", EnemyGnome},
         {"enemy_stick", "the stick figure, 1.7 m", EnemyStick},
         {"enemy_plush", "the plush toy, 0.65 m", EnemyPlush},
