@@ -25,4 +25,6 @@ LOCURA_REGISTER_NAMED(locura::Transform, "Transform") {
     c.Property("localRotation", &Transform::LocalEulerAngles, &Transform::SetLocalEulerAngles);
     c.Property("localScale", &Transform::LocalScale, &Transform::SetLocalScale);
     c.Property("forward", &Transform::Forward, nullptr);
+    c.Op("SetPosition", &Transform::SetPosition);
+    c.Op("LookAt", &Transform::LookAtPoint);
 }

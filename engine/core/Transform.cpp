@@ -74,6 +74,31 @@ void Transform::SetEulerAngles(const glm::vec3& degrees) { SetRotation(EulerToQu
 
 void Transform::RotateLocal(const glm::vec3& degrees) { SetLocalRotation(localRotation * EulerToQuat(degrees)); }
 
+glm::quat Transform::LookRotation(const glm::vec3& direction, const glm::vec3& up) {
+    const float length = glm::length(direction);
+    if (length < 1e-6f) return glm::quat(1, 0, 0, 0);
+    const glm::vec3 forward = direction / length;
+    glm::vec3 right = glm::cross(up, forward);
+    if (glm::length(right) < 1e-6f) {
+        // Looking straight along `up`: any right axis square to it will do.
+        right = glm::cross(glm::abs(forward.z) < 0.9f ? glm::vec3(0, 0, 1) : glm::vec3(1, 0, 0), forward);
+    }
+    right = glm::normalize(right);
+    return glm::quat_cast(glm::mat3(right, glm::cross(forward, right), forward));
+}
+
+void Transform::LookAt(const glm::vec3& worldPoint, const glm::vec3& worldUp) {
+    const glm::vec3 direction = worldPoint - Position();
+    if (glm::length(direction) < 1e-6f) return;
+    const glm::vec3 along = glm::normalize(direction);
+    auto parallel = [&](const glm::vec3& axis) { return glm::length(glm::cross(axis, along)) < 1e-6f; };
+    glm::vec3 up = worldUp;
+    // Straight along the up axis: tip the current heading over, the least turn that gets there.
+    if (parallel(up)) up = Forward() * (glm::dot(along, worldUp) > 0 ? -1.0f : 1.0f);
+    if (parallel(up)) up = Up();
+    SetRotation(LookRotation(direction, up));
+}
+
 glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {
     return glm::vec3(LocalToWorld() * glm::vec4(local, 1));
 }

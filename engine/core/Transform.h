@@ -36,6 +36,17 @@ public:
     void Translate(const glm::vec3& worldDelta) { SetPosition(Position() + worldDelta); }
     /// Rotates by Euler degrees about the object's own axes.
     void RotateLocal(const glm::vec3& degrees);
+    /// Turns the object so its forward axis points at `worldPoint`, its up axis as close to
+    /// `worldUp` as that allows. A point at the object's own position changes nothing; one
+    /// straight above or below keeps the current heading as the reference for up.
+    void LookAt(const glm::vec3& worldPoint, const glm::vec3& worldUp = glm::vec3(0, 1, 0));
+    void LookAt(const Transform& target, const glm::vec3& worldUp = glm::vec3(0, 1, 0)) {
+        LookAt(target.Position(), worldUp);
+    }
+    /// LookAt with world up: the one-argument form scene wiring and scripts call.
+    void LookAtPoint(const glm::vec3& worldPoint) { LookAt(worldPoint); }
+    /// The rotation whose forward axis is `direction` and whose up is nearest `up` (+Z forward).
+    static glm::quat LookRotation(const glm::vec3& direction, const glm::vec3& up = glm::vec3(0, 1, 0));
 
     glm::mat4 LocalToWorld() const;
     glm::mat4 WorldToLocal() const { return glm::inverse(LocalToWorld()); }

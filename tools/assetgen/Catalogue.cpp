@@ -10,6 +10,7 @@ Catalogue AllSounds() {
     AddObjectSounds(sounds);
     AddAmbienceSounds(sounds);
     AddInterfaceSounds(sounds);
+    AddEnemySounds(sounds);
     return sounds;
 }
 

@@ -28,5 +28,6 @@ void AddFootstepSounds(Catalogue& sounds);  // steps on several floors
 void AddObjectSounds(Catalogue& sounds);    // doors, locks, keys, drawers, notes, pick-ups
 void AddAmbienceSounds(Catalogue& sounds);  // rain, distant noises, radio, phone, scare props
 void AddInterfaceSounds(Catalogue& sounds); // clicks, keypad beeps and buzzers
+void AddEnemySounds(Catalogue& sounds);     // enemy breath, steps, warning, attack, death; gnome, plush toy
 
 }  // namespace locura::assetgen

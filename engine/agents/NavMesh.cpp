@@ -1,0 +1,233 @@
+#include "engine/agents/NavMesh.h"
+
+#include <recastnavigation/DetourNavMesh.h>
+#include <recastnavigation/DetourNavMeshBuilder.h>
+#include <recastnavigation/DetourNavMeshQuery.h>
+#include <recastnavigation/Recast.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace locura {
+
+namespace {
+
+constexpr unsigned short kWalkFlag = 1;
+constexpr int kVertsPerPoly = 6;
+
+/// Frees every Recast intermediate on every way out of the build.
+struct RecastBuild {
+    rcContext context{false};
+    rcHeightfield* solid = rcAllocHeightfield();
+    rcCompactHeightfield* compact = rcAllocCompactHeightfield();
+    rcContourSet* contours = rcAllocContourSet();
+    rcPolyMesh* poly = rcAllocPolyMesh();
+    rcPolyMeshDetail* detail = rcAllocPolyMeshDetail();
+    ~RecastBuild() {
+        rcFreeHeightField(solid);
+        rcFreeCompactHeightfield(compact);
+        rcFreeContourSet(contours);
+        rcFreePolyMesh(poly);
+        rcFreePolyMeshDetail(detail);
+    }
+};
+
+rcConfig MakeConfig(const NavBuildSettings& s, const float* bmin, const float* bmax) {
+    rcConfig cfg{};
+    cfg.cs = s.cellSize;
+    cfg.ch = s.cellHeight;
+    cfg.walkableSlopeAngle = s.agentSlope;
+    cfg.walkableHeight = static_cast<int>(std::ceil(s.agentHeight / cfg.ch));
+    cfg.walkableClimb = static_cast<int>(std::floor(s.agentClimb / cfg.ch));
+    cfg.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / cfg.cs));
+    cfg.maxEdgeLen = static_cast<int>(12.0f / cfg.cs);
+    cfg.maxSimplificationError = 1.3f;
+    cfg.minRegionArea = 8 * 8;
+    cfg.mergeRegionArea = 20 * 20;
+    cfg.maxVertsPerPoly = kVertsPerPoly;
+    cfg.detailSampleDist = cfg.cs * 6;
+    cfg.detailSampleMaxError = cfg.ch;
+    rcVcopy(cfg.bmin, bmin);
+    rcVcopy(cfg.bmax, bmax);
+    rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
+    return cfg;
+}
+
+/// Floors inside solids are no ground; the top of a solid stays (it lies just above the cut).
+void CutSolids(rcContext& context, const std::vector<NavGeometry::Solid>& solids, float cellHeight,
+               rcCompactHeightfield& compact) {
+    for (const NavGeometry::Solid& solid : solids) {
+        float verts[12];
+        for (int i = 0; i < 4; ++i) {
+            verts[i * 3] = solid.corners[i].x;
+            verts[i * 3 + 1] = solid.bottom;
+            verts[i * 3 + 2] = solid.corners[i].y;
+        }
+        rcMarkConvexPolyArea(&context, verts, 4, solid.bottom - cellHeight, solid.top - 2 * cellHeight, RC_NULL_AREA,
+                             compact);
+    }
+}
+
+} // namespace
+
+void NavGeometry::AddTriangle(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c) {
+    const int base = static_cast<int>(vertices.size());
+    vertices.insert(vertices.end(), {a, b, c});
+    triangles.insert(triangles.end(), {base, base + 1, base + 2});
+}
+
+void NavGeometry::AddBox(const glm::mat4& m) {
+    const int base = static_cast<int>(vertices.size());
+    for (int i = 0; i < 8; ++i) {
+        glm::vec4 corner((i & 1) ? 0.5f : -0.5f, (i & 2) ? 0.5f : -0.5f, (i & 4) ? 0.5f : -0.5f, 1);
+        vertices.push_back(glm::vec3(m * corner));
+    }
+    // Counter-clockwise seen from outside, so Recast's slope test sees the top as walkable.
+    static constexpr int kFaces[12][3] = {{2, 6, 7}, {2, 7, 3}, {0, 1, 5}, {0, 5, 4}, {0, 4, 6}, {0, 6, 2},
+                                          {1, 3, 7}, {1, 7, 5}, {4, 5, 7}, {4, 7, 6}, {0, 2, 3}, {0, 3, 1}};
+    // Upright (turned about Y at most): its inside is a prism over its footprint.
+    const glm::vec3 up = glm::vec3(m[1]);
+    if (std::abs(up.x) < 1e-4f && std::abs(up.z) < 1e-4f) {
+        Solid solid;
+        const int footprint[4] = {0, 1, 5, 4};
+        for (int i = 0; i < 4; ++i) {
+            const glm::vec3& v = vertices[static_cast<size_t>(base + footprint[i])];
+            solid.corners[i] = {v.x, v.z};
+        }
+        solid.bottom = std::min(vertices[static_cast<size_t>(base)].y, vertices[static_cast<size_t>(base + 2)].y);
+        solid.top = std::max(vertices[static_cast<size_t>(base)].y, vertices[static_cast<size_t>(base + 2)].y);
+        solids.push_back(solid);
+    }
+    // A mirrored matrix turns every face inside out; swap the winding back.
+    const bool mirrored = glm::determinant(glm::mat3(m)) < 0;
+    for (const auto& f : kFaces) {
+        if (mirrored) triangles.insert(triangles.end(), {base + f[0], base + f[2], base + f[1]});
+        else triangles.insert(triangles.end(), {base + f[0], base + f[1], base + f[2]});
+    }
+}
+
+NavMesh::~NavMesh() {
+    dtFreeNavMeshQuery(query);
+    dtFreeNavMesh(mesh);
+}
+
+std::unique_ptr<NavMesh> NavMesh::Build(const NavGeometry& geometry, const NavBuildSettings& settings,
+                                        std::string& why) {
+    if (geometry.Empty()) return why = "no static colliders", nullptr;
+    if (settings.cellSize <= 0 || settings.cellHeight <= 0 || settings.agentRadius < 0 || settings.agentHeight <= 0)
+        return why = "cell sizes and agent height must be above 0", nullptr;
+    const float* verts = &geometry.vertices[0].x;
+    const int nverts = static_cast<int>(geometry.vertices.size());
+    const int ntris = static_cast<int>(geometry.triangles.size() / 3);
+    float bmin[3], bmax[3];
+    rcCalcBounds(verts, nverts, bmin, bmax);
+    rcConfig cfg = MakeConfig(settings, bmin, bmax);
+
+    RecastBuild b;
+    if (!rcCreateHeightfield(&b.context, *b.solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
+        return why = "the level is too large for one mesh", nullptr;
+    std::vector<unsigned char> areas(static_cast<size_t>(ntris), 0);
+    rcMarkWalkableTriangles(&b.context, cfg.walkableSlopeAngle, verts, nverts, geometry.triangles.data(), ntris,
+                            areas.data());
+    if (!rcRasterizeTriangles(&b.context, verts, nverts, geometry.triangles.data(), areas.data(), ntris, *b.solid,
+                              cfg.walkableClimb))
+        return why = "rasterizing failed", nullptr;
+    rcFilterLowHangingWalkableObstacles(&b.context, cfg.walkableClimb, *b.solid);
+    rcFilterLedgeSpans(&b.context, cfg.walkableHeight, cfg.walkableClimb, *b.solid);
+    rcFilterWalkableLowHeightSpans(&b.context, cfg.walkableHeight, *b.solid);
+    if (!rcBuildCompactHeightfield(&b.context, cfg.walkableHeight, cfg.walkableClimb, *b.solid, *b.compact) ||
+        !rcErodeWalkableArea(&b.context, cfg.walkableRadius, *b.compact))
+        return why = "a build step failed", nullptr;
+    CutSolids(b.context, geometry.solids, cfg.ch, *b.compact);
+    if (!rcBuildDistanceField(&b.context, *b.compact) ||
+        !rcBuildRegions(&b.context, *b.compact, 0, cfg.minRegionArea, cfg.mergeRegionArea) ||
+        !rcBuildContours(&b.context, *b.compact, cfg.maxSimplificationError, cfg.maxEdgeLen, *b.contours) ||
+        !rcBuildPolyMesh(&b.context, *b.contours, cfg.maxVertsPerPoly, *b.poly) ||
+        !rcBuildPolyMeshDetail(&b.context, *b.poly, *b.compact, cfg.detailSampleDist, cfg.detailSampleMaxError,
+                               *b.detail))
+        return why = "a build step failed", nullptr;
+    if (b.poly->npolys == 0) return why = "no walkable ground", nullptr;
+    for (int i = 0; i < b.poly->npolys; ++i)
+        if (b.poly->areas[i] == RC_WALKABLE_AREA) b.poly->flags[i] = kWalkFlag;
+
+    dtNavMeshCreateParams params{};
+    params.verts = b.poly->verts;
+    params.vertCount = b.poly->nverts;
+    params.polys = b.poly->polys;
+    params.polyAreas = b.poly->areas;
+    params.polyFlags = b.poly->flags;
+    params.polyCount = b.poly->npolys;
+    params.nvp = b.poly->nvp;
+    params.detailMeshes = b.detail->meshes;
+    params.detailVerts = b.detail->verts;
+    params.detailVertsCount = b.detail->nverts;
+    params.detailTris = b.detail->tris;
+    params.detailTriCount = b.detail->ntris;
+    params.walkableHeight = settings.agentHeight;
+    params.walkableRadius = settings.agentRadius;
+    params.walkableClimb = settings.agentClimb;
+    rcVcopy(params.bmin, b.poly->bmin);
+    rcVcopy(params.bmax, b.poly->bmax);
+    params.cs = cfg.cs;
+    params.ch = cfg.ch;
+    params.buildBvTree = true;
+    unsigned char* data = nullptr;
+    int dataSize = 0;
+    if (!dtCreateNavMeshData(&params, &data, &dataSize)) return why = "the mesh data could not be made", nullptr;
+
+    std::unique_ptr<NavMesh> nav(new NavMesh());
+    nav->settings = settings;
+    nav->polygons = b.poly->npolys;
+    nav->mesh = dtAllocNavMesh();
+    if (!nav->mesh || dtStatusFailed(nav->mesh->init(data, dataSize, DT_TILE_FREE_DATA))) {
+        if (!nav->mesh) dtFree(data);
+        return why = "the mesh could not be set up", nullptr;
+    }
+    nav->query = dtAllocNavMeshQuery();
+    if (!nav->query || dtStatusFailed(nav->query->init(nav->mesh, 2048))) return why = "the query could not be set up", nullptr;
+    nav->filter = std::make_unique<dtQueryFilter>();
+    nav->filter->setIncludeFlags(kWalkFlag);
+    return nav;
+}
+
+bool NavMesh::NearestPoint(const glm::vec3& point, glm::vec3& out, float reach) const {
+    const float extents[3] = {reach, reach, reach};
+    dtPolyRef ref = 0;
+    float nearest[3];
+    if (dtStatusFailed(query->findNearestPoly(&point.x, extents, filter.get(), &ref, nearest)) || !ref) return false;
+    // Detour picks polygons by their bounding boxes: the nearest point may still lie further out.
+    const glm::vec3 found(nearest[0], nearest[1], nearest[2]);
+    const glm::vec3 d = glm::abs(found - point);
+    if (d.x > reach || d.y > reach || d.z > reach) return false;
+    out = found;
+    return true;
+}
+
+bool NavMesh::FindPath(const glm::vec3& from, const glm::vec3& to, std::vector<glm::vec3>& corners) const {
+    corners.clear();
+    const float extents[3] = {2, 2, 2};
+    dtPolyRef startRef = 0, endRef = 0;
+    float start[3], end[3];
+    query->findNearestPoly(&from.x, extents, filter.get(), &startRef, start);
+    query->findNearestPoly(&to.x, extents, filter.get(), &endRef, end);
+    if (!startRef || !endRef) return false;
+    dtPolyRef path[kMaxPathPolygons];
+    int count = 0;
+    if (dtStatusFailed(query->findPath(startRef, endRef, start, end, filter.get(), path, &count, kMaxPathPolygons)) ||
+        count == 0)
+        return false;
+    bool reached = path[count - 1] == endRef;
+    float target[3];
+    rcVcopy(target, end);
+    // A partial path ends at the nearest point of its last polygon.
+    if (!reached) query->closestPointOnPoly(path[count - 1], end, target, nullptr);
+    float straight[kMaxPathPolygons * 3];
+    int ncorners = 0;
+    if (dtStatusFailed(query->findStraightPath(start, target, path, count, straight, nullptr, nullptr, &ncorners,
+                                               kMaxPathPolygons)))
+        return false;
+    for (int i = 0; i < ncorners; ++i) corners.emplace_back(straight[i * 3], straight[i * 3 + 1], straight[i * 3 + 2]);
+    return reached;
+}
+
+} // namespace locura
