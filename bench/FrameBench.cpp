@@ -12,6 +12,8 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/UiOverlay.h"
 
+#include "tests/support/DrawingWindow.h"
+
 #include <benchmark/benchmark.h>
 #include <memory>
 
@@ -47,24 +49,13 @@ void Touch(InputEvent::Kind kind, float x, float y) {
 }
 
 std::unique_ptr<app::SdlBackend> OpenWindow(benchmark::State& state) {
-    app::SdlWindowOptions options;
-    options.width = kWidth;
-    options.height = kHeight;
-    options.fitToDisplay = false;
-    options.vsync = false;
-    options.allowOffscreen = true;
     std::string error;
-    auto backend = app::SdlBackend::Open(options, error);
+    auto backend = test::OpenDrawingWindow(kWidth, kHeight, error);
     if (!backend) state.SkipWithError(("no GL context: " + error).c_str());
     return backend;
 }
 
-/// The window's renderer and the interface drawing on the World, at the window's size.
-void AttachDrawing(World& world, app::SdlBackend& backend) {
-    Screen::SetSize(kWidth, kHeight);
-    RenderSystem::Of(world).SetRenderer(backend.GetRenderer());
-    UiOverlay::Of(world);
-}
+void AttachDrawing(World& world, app::SdlBackend& backend) { test::AttachDrawing(world, backend, kWidth, kHeight); }
 
 
 /// Loads the room and plays its first second; `walking`: a finger then holds the joystick

@@ -13,6 +13,8 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SceneView.h"
 
+#include "tests/support/DrawingWindow.h"
+
 #include <benchmark/benchmark.h>
 #include <memory>
 
@@ -71,15 +73,7 @@ Camera* BuildRoom(World& world) {
     return camera;
 }
 
-std::unique_ptr<app::SdlBackend> OpenWindow(std::string& error) {
-    app::SdlWindowOptions options;
-    options.width = kWidth;
-    options.height = kHeight;
-    options.fitToDisplay = false;
-    options.vsync = false;
-    options.allowOffscreen = true;
-    return app::SdlBackend::Open(options, error);
-}
+std::unique_ptr<app::SdlBackend> OpenWindow(std::string& error) { return test::OpenDrawingWindow(kWidth, kHeight, error); }
 
 void BM_DrawnFrameOfARoom(benchmark::State& state) {
     Log::SetPrintToStdout(false);

@@ -5,6 +5,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libglm-dev libstb-dev
+  libtinygltf-dev
   libbullet-dev librecast-dev libsdl2-dev libopenal-dev libsndfile1-dev libtheora-dev libogg-dev libvorbis-dev
   fonts-dejavu-core
   # drawing without a screen: a virtual X display and Mesa's software OpenGL ES

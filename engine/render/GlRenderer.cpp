@@ -22,6 +22,7 @@ constexpr float kShadowBias = 0.0006f;
 // Texture units.
 constexpr int kMaterialUnit = 0;
 constexpr int kShadowUnit = 1;
+constexpr int kNormalMapUnit = 2;
 constexpr int kSourceUnit = 0;
 constexpr int kEffectTextureUnit = 1;
 
@@ -379,6 +380,7 @@ void GlRenderer::SetFrameUniforms() {
     SetVec2(p, "uShadowTexel", glm::vec2(1.0f / kShadowMapSize));
     SetFloat(p, "uShadowBias", kShadowBias);
     SetInt(p, "uTexture", kMaterialUnit);
+    SetInt(p, "uNormalMap", kNormalMapUnit);
     SetInt(p, "uShadowMap", kShadowUnit);
     BindFrameTexture(kShadowUnit, shadowDepth);
 }
@@ -392,6 +394,16 @@ void GlRenderer::DrawItemWith(const DrawItem& item) {
     SetMat4(p, "uModel", item.model);
     SetMat3(p, "uNormalMatrix", glm::transpose(glm::inverse(glm::mat3(item.model))));
     SetVec2(p, "uTiling", m.tiling);
+    const glm::vec3 scale(glm::length(glm::vec3(item.model[0])), glm::length(glm::vec3(item.model[1])),
+                          glm::length(glm::vec3(item.model[2])));
+    SetVec3(p, "uObjectScale", scale);
+    SetMat3(p, "uModelAxes", glm::mat3(glm::vec3(item.model[0]) / std::max(scale.x, 1e-6f),
+                                       glm::vec3(item.model[1]) / std::max(scale.y, 1e-6f),
+                                       glm::vec3(item.model[2]) / std::max(scale.z, 1e-6f)));
+    SetVec2(p, "uTileSize", m.tileSize);
+    SetFloat(p, "uRoughness", m.roughness);
+    SetInt(p, "uHasNormalMap", m.normalMap ? 1 : 0);
+    if (m.normalMap) BindFrameTexture(kNormalMapUnit, TextureFor(m.normalMap));
     SetVec4(p, "uColor", glm::vec4(ToLinear(glm::vec3(m.color)), m.color.a));
     SetVec3(p, "uEmission", ToLinear(m.Emission()));
     SetInt(p, "uUnlit", unlit ? 1 : 0);

@@ -13,15 +13,21 @@ uniform mat3 uNormalMatrix;
 uniform mat4 uViewProjection;
 uniform mat4 uShadowMatrix;
 uniform vec2 uTiling;
+uniform vec3 uObjectScale;
 out vec3 vWorldPosition;
 out vec3 vNormal;
 out vec2 vUv;
+out vec3 vScaledPosition;
+out vec3 vLocalNormal;
 out vec4 vShadowPosition;
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
     vWorldPosition = world.xyz;
     vNormal = uNormalMatrix * aNormal;
     vUv = aUv * uTiling;
+    // The object's own space in metres: what world-sized tiling projects from.
+    vScaledPosition = aPosition * uObjectScale;
+    vLocalNormal = aNormal / max(uObjectScale, vec3(1e-6));
     vShadowPosition = uShadowMatrix * world;
     gl_Position = uViewProjection * world;
 }
@@ -36,10 +42,17 @@ precision highp sampler2DShadow;
 in vec3 vWorldPosition;
 in vec3 vNormal;
 in vec2 vUv;
+in vec3 vScaledPosition;
+in vec3 vLocalNormal;
 in vec4 vShadowPosition;
 uniform vec4 uColor;          // linear rgb, alpha
 uniform vec3 uEmission;       // linear
 uniform sampler2D uTexture;
+uniform sampler2D uNormalMap;
+uniform int uHasNormalMap;
+uniform float uRoughness;
+uniform vec2 uTileSize;       // metres per repeat; 0: the mesh's coordinates
+uniform mat3 uModelAxes;      // the object's axes in the world, unit length
 uniform int uUnlit;
 uniform vec3 uCameraPosition;
 uniform vec3 uCameraForward;
@@ -86,10 +99,68 @@ float RangeFalloff(float distance, float range) {
     return window * window / (1.0 + 25.0 * r * r);
 }
 
+// Texture coordinates and the surface directions they grow along (tangent, bitangent).
+struct Surface {
+    vec2 uv;
+    vec3 tangent;
+    vec3 bitangent;
+};
+
+// World-sized tiling: each face takes the two object axes across it, so a box scaled to a wall
+// keeps its planks 15 cm wide.
+Surface BoxMapped(vec3 n) {
+    vec3 a = abs(vLocalNormal);
+    vec3 side = sign(vLocalNormal + vec3(1e-6));
+    vec3 p = vScaledPosition;
+    Surface s;
+    if (a.x >= a.y && a.x >= a.z) {
+        s.uv = vec2(-p.z * side.x, p.y);
+        s.tangent = uModelAxes * vec3(0.0, 0.0, -side.x);
+        s.bitangent = uModelAxes[1];
+    } else if (a.y >= a.z) {
+        s.uv = vec2(p.x, -p.z * side.y);
+        s.tangent = uModelAxes[0];
+        s.bitangent = uModelAxes * vec3(0.0, 0.0, -side.y);
+    } else {
+        s.uv = vec2(p.x * side.z, p.y);
+        s.tangent = uModelAxes * vec3(side.z, 0.0, 0.0);
+        s.bitangent = uModelAxes[1];
+    }
+    s.uv /= uTileSize;
+    return s;
+}
+
+// The mesh's own coordinates: directions from how they change across the pixel.
+Surface MeshMapped(vec3 n) {
+    Surface s;
+    s.uv = vUv;
+    vec3 dp1 = dFdx(vWorldPosition);
+    vec3 dp2 = dFdy(vWorldPosition);
+    vec2 duv1 = dFdx(vUv);
+    vec2 duv2 = dFdy(vUv);
+    vec3 dp2perp = cross(dp2, n);
+    vec3 dp1perp = cross(n, dp1);
+    s.tangent = dp2perp * duv1.x + dp1perp * duv2.x;
+    s.bitangent = dp2perp * duv1.y + dp1perp * duv2.y;
+    return s;
+}
+
+vec3 MappedNormal(Surface s, vec3 n) {
+    if (uHasNormalMap == 0) return n;
+    vec3 t = s.tangent - n * dot(n, s.tangent);
+    vec3 b = s.bitangent - n * dot(n, s.bitangent);
+    float lt = length(t), lb = length(b);
+    if (lt < 1e-8 || lb < 1e-8) return n;
+    vec3 m = texture(uNormalMap, s.uv).xyz * 2.0 - 1.0;
+    return normalize(m.x * t / lt + m.y * b / lb + m.z * n);
+}
+
 vec3 Lighting(vec3 albedo, vec3 n, vec3 toEye) {
     vec3 diffuse = uAmbient;
     vec3 specular = vec3(0.0);
-    float shadow = ShadowFactor();
+    float smoothness = 1.0 - clamp(uRoughness, 0.0, 1.0);
+    float shininess = 4.0 + 60.0 * smoothness * smoothness;
+    float gloss = 0.5 * smoothness * smoothness;
     for (int i = 0; i < 8; ++i) {
         if (i >= uLightCount) break;
         vec4 position = uLightPosition[i];
@@ -112,24 +183,27 @@ vec3 Lighting(vec3 albedo, vec3 n, vec3 toEye) {
                 attenuation *= edge * (0.55 + 0.45 * core);
             }
         }
-        if (uLightCone[i].z > 0.5) attenuation *= shadow;
+        // The shadow map is read only where the lamp reaches: most of a dark frame is not lit.
+        if (uLightCone[i].z > 0.5 && attenuation > 0.0) attenuation *= ShadowFactor();
         float nDotL = max(dot(n, toLight), 0.0);
         vec3 radiance = uLightColor[i].rgb * attenuation;
         diffuse += radiance * nDotL;
         vec3 halfway = normalize(toLight + toEye);
-        specular += radiance * nDotL * pow(max(dot(n, halfway), 0.0), 24.0) * 0.15;
+        specular += radiance * nDotL * pow(max(dot(n, halfway), 0.0), shininess) * gloss;
     }
     return albedo * diffuse + specular;
 }
 
 void main() {
-    vec4 texel = texture(uTexture, vUv);
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    Surface surface = uTileSize.x > 0.0 ? BoxMapped(n) : MeshMapped(n);
+    vec4 texel = texture(uTexture, surface.uv);
     vec3 albedo = uColor.rgb * pow(texel.rgb, vec3(2.2));
     float alpha = uColor.a * texel.a;
     vec3 toEyeVector = uCameraPosition - vWorldPosition;
     float eyeDistance = length(toEyeVector);
-    vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
+    n = MappedNormal(surface, n);
     vec3 color = uUnlit == 1 ? albedo : Lighting(albedo, n, toEyeVector / max(eyeDistance, 0.0001));
     color += uEmission;
     float fog = exp(-(uFogDensity * eyeDistance) * (uFogDensity * eyeDistance));

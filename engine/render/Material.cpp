@@ -5,6 +5,7 @@
 #include "engine/core/SceneManager.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -24,16 +25,39 @@ void WarnTextureOnce(const std::string& path, const std::string& reason) {
     if (warned.insert(path).second) Log::Warn("Texture not drawn: " + reason);
 }
 
-bool ReadTexture(const Json& j, Material& out, ReadContext& ctx, std::string& error) {
-    if (j.is_null()) return out.texture.reset(), true;
+bool ReadTexture(const Json& j, const std::string& key, TexturePtr& out, ReadContext& ctx, std::string& error) {
+    if (j.is_null()) return out.reset(), true;
     if (!j.is_object() || !j.contains("asset") || !j["asset"].is_string())
-        return error = "\"texture\": expected { \"asset\": \"path\" }", false;
+        return error = "\"" + key + "\": expected { \"asset\": \"path\" }", false;
     std::string path = j["asset"].get<std::string>();
     std::string dir = ctx.contentDir.empty() ? SceneManager::ContentDir() : ctx.contentDir;
     std::string full, reason;
-    if (!ContentPath::Resolve(dir, path, full, reason)) return error = "\"texture\": " + reason, false;
-    out.texture = Texture::LoadFile(full, path, reason);
-    if (!out.texture) WarnTextureOnce(path, reason);
+    if (!ContentPath::Resolve(dir, path, full, reason)) return error = "\"" + key + "\": " + reason, false;
+    out = Texture::LoadFile(full, path, reason);
+    if (!out) WarnTextureOnce(path, reason);
+    return true;
+}
+
+bool ReadRoughness(const Json& j, Material& out, std::string& error) {
+    if (!j.is_number() || j.get<double>() < 0 || j.get<double>() > 1)
+        return error = "\"roughness\": expected a number from 0 to 1", false;
+    out.roughness = j.get<float>();
+    return true;
+}
+
+/// One number for square repeats or [u, v]; each a positive size in metres, or both 0 for
+/// the mesh's own texture coordinates.
+bool ReadTileSize(const Json& j, Material& out, std::string& error) {
+    glm::vec2 size;
+    if (j.is_number()) {
+        size = glm::vec2(j.get<float>());
+    } else if (!ReadFloats<2>(j, &size[0], error)) {
+        return error = "\"tileSize\": expected metres as a number or [u, v]", false;
+    }
+    const bool meshCoordinates = size.x == 0 && size.y == 0;
+    if (!meshCoordinates && !(size.x > 0 && size.y > 0 && std::isfinite(size.x) && std::isfinite(size.y)))
+        return error = "\"tileSize\": sizes must be above 0 (or both 0 for the mesh's own coordinates)", false;
+    out.tileSize = size;
     return true;
 }
 
@@ -78,7 +102,10 @@ bool ReadColor(const Json& j, glm::vec4& color, std::string& error) {
 bool ReadKey(const std::string& key, const Json& value, Material& out, ReadContext& ctx, std::string& error) {
     if (key == "shader") return ReadValue(value, "shader", out.shader, ctx, error);
     if (key == "color") return ReadColor(value, out.color, error);
-    if (key == "texture") return ReadTexture(value, out, ctx, error);
+    if (key == "texture") return ReadTexture(value, key, out.texture, ctx, error);
+    if (key == "normalMap") return ReadTexture(value, key, out.normalMap, ctx, error);
+    if (key == "roughness") return ReadRoughness(value, out, error);
+    if (key == "tileSize") return ReadTileSize(value, out, error);
     if (key == "tiling") return ReadValue(value, "tiling", out.tiling, ctx, error);
     if (key == "emissionColor") return ReadValue(value, "emissionColor", out.emissionColor, ctx, error);
     if (key == "keywords") return ReadKeywords(value, out, error);
@@ -139,6 +166,9 @@ Json Material::ToJson() const {
     j["shader"] = shader;
     j["color"] = Codec<glm::vec4>::Write(color);
     if (texture && !texture->AssetPath().empty()) j["texture"] = Json{{"asset", texture->AssetPath()}};
+    if (normalMap && !normalMap->AssetPath().empty()) j["normalMap"] = Json{{"asset", normalMap->AssetPath()}};
+    j["roughness"] = FloatToJson(roughness);
+    j["tileSize"] = Codec<glm::vec2>::Write(tileSize);
     j["tiling"] = Codec<glm::vec2>::Write(tiling);
     j["emissionColor"] = Codec<glm::vec3>::Write(emissionColor);
     j["keywords"] = keywords;

@@ -23,6 +23,7 @@ class Material {
 public:
     static constexpr const char* kStandardShader = "Standard";
     static constexpr const char* kEmissionKeyword = "_EMISSION";
+    static constexpr float kDefaultRoughness = 0.6f;
 
     Material() = default;
     explicit Material(std::string shader) : shader(std::move(shader)) {}
@@ -35,11 +36,12 @@ public:
     static void ClearCache();
     /// Reads the keys of a material object over `out`; every key is optional:
     ///   { "shader": "Standard", "color": [r, g, b, a], "texture": { "asset": "textures/x.png" },
-    ///     "tiling": [u, v], "emissionColor": [r, g, b], "keywords": ["_EMISSION"],
-    ///     "floats": { "_Intensity": 0.5 } }
+    ///     "normalMap": { "asset": "textures/x_normal.png" }, "roughness": 0.8,
+    ///     "tileSize": 1.2 or [u, v], "tiling": [u, v], "emissionColor": [r, g, b],
+    ///     "keywords": ["_EMISSION"], "floats": { "_Intensity": 0.5 } }
     /// Shaders: "Standard" (lit), "Unlit", or a full-screen effect's name for effect materials.
     /// Unknown keys and wrong kinds are errors; a texture that cannot be read is a warning and
-    /// the material draws without it.
+    /// the material draws without it. The format is described in engine/render/README.md.
     static bool FromJson(const Json& j, Material& out, ReadContext& ctx, std::string& error);
     Json ToJson() const;
 
@@ -62,6 +64,14 @@ public:
     std::string shader = kStandardShader;
     glm::vec4 color{1};
     TexturePtr texture;
+    /// Tangent-space normals (x along u, y along v); none: the surface is flat.
+    TexturePtr normalMap;
+    /// 0 glossy (a tight bright highlight) .. 1 matt (none to speak of).
+    float roughness = kDefaultRoughness;
+    /// Metres of surface one repeat of the textures covers, projected on the object's faces in
+    /// its own scaled space, so a stretched box keeps its texture's size. 0: the mesh's own
+    /// texture coordinates times `tiling`.
+    glm::vec2 tileSize{0};
     glm::vec2 tiling{1};
     glm::vec3 emissionColor{0};
     std::vector<std::string> keywords;

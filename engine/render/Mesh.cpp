@@ -1,5 +1,8 @@
 #include "engine/render/Mesh.h"
 
+#include "engine/core/SceneManager.h"
+#include "engine/render/MeshFile.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -203,9 +206,16 @@ MeshPtr Mesh::BuiltIn(std::string_view name) {
     return it == shapes.end() ? nullptr : it->second;
 }
 
-bool Codec<MeshPtr>::Read(const Json& j, MeshPtr& v, ReadContext&, std::string& err) {
+bool Codec<MeshPtr>::Read(const Json& j, MeshPtr& v, ReadContext& ctx, std::string& err) {
     if (j.is_null()) return v.reset(), true;
-    if (!j.is_string()) return err = "expected a built-in shape's name", false;
+    if (!j.is_string()) return err = "expected a built-in shape's name or a mesh file (\"meshes/x.glb\")", false;
+    if (MeshFile::IsMeshFileName(j.get<std::string>())) {
+        const std::string dir = ctx.contentDir.empty() ? SceneManager::ContentDir() : ctx.contentDir;
+        MeshPtr loaded = MeshFile::Load(dir, j.get<std::string>(), err);
+        if (!loaded) return false;
+        v = std::move(loaded);
+        return true;
+    }
     MeshPtr mesh = Mesh::BuiltIn(j.get<std::string>());
     if (!mesh) {
         std::string names;

@@ -1,6 +1,7 @@
 // Draws a mesh with a material at its object's transform while it is active and enabled.
 // Scene data: mesh (a built-in shape: "box", "plane", "quad", "sphere", "cylinder",
-// "capsule"), material (shared asset or inline), castShadows.
+// "capsule", or a glTF file below the content folder: "meshes/table.glb"), material (shared
+// asset or inline), castShadows.
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/TypeRegistry.h"

@@ -179,6 +179,10 @@ void SceneView::Build(World& world, const Camera& camera, float aspect) {
             (material->color.a < 0.999f ? transparent : opaque).push_back(item);
         }
     }
+    // Nearest first, so the depth test spares the pixels behind them from lighting (a room's
+    // furniture stands in front of its walls); see-through surfaces farthest first.
+    std::stable_sort(opaque.begin(), opaque.end(),
+                     [](const DrawItem& a, const DrawItem& b) { return a.viewDepth < b.viewDepth; });
     std::sort(transparent.begin(), transparent.end(),
               [](const DrawItem& a, const DrawItem& b) { return a.viewDepth > b.viewDepth; });
 

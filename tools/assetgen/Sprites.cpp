@@ -50,7 +50,97 @@ void BrainAt(float u, float v, float pixel, float& coverage, float& shade) {
     shade = std::clamp(shade, 0.3f, 1.0f);
 }
 
+struct Point2 {
+    float x, y;
+};
+
+float SegmentDistance(Point2 p, Point2 a, Point2 b) {
+    const float dx = b.x - a.x, dy = b.y - a.y;
+    const float t = std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / (dx * dx + dy * dy), 0.0f, 1.0f);
+    return std::hypot(p.x - a.x - t * dx, p.y - a.y - t * dy);
+}
+
+/// Every icon's strokes are this wide (in units of the sprite's size): one visual weight.
+constexpr float kStroke = 0.085f;
+
+/// Distance from (u, v) to the lines of an icon, in units of the sprite's size.
+float IconDistance(const std::string& name, Point2 p) {
+    using Line = std::pair<Point2, Point2>;
+    std::vector<Line> lines;
+    float ring = 1e9f;
+    if (name == "icon_sprint") {
+        lines = {{{0.22f, 0.26f}, {0.46f, 0.5f}}, {{0.46f, 0.5f}, {0.22f, 0.74f}},
+                 {{0.5f, 0.26f}, {0.74f, 0.5f}}, {{0.74f, 0.5f}, {0.5f, 0.74f}}};
+    } else if (name == "icon_jump") {
+        lines = {{{0.5f, 0.26f}, {0.5f, 0.78f}}, {{0.28f, 0.48f}, {0.5f, 0.26f}}, {{0.5f, 0.26f}, {0.72f, 0.48f}}};
+    } else if (name == "icon_crouch") {
+        lines = {{{0.5f, 0.2f}, {0.5f, 0.58f}}, {{0.3f, 0.4f}, {0.5f, 0.6f}}, {{0.5f, 0.6f}, {0.7f, 0.4f}},
+                 {{0.26f, 0.76f}, {0.74f, 0.76f}}};
+    } else if (name == "icon_use") {
+        // A ring round a dot: "take hold of this".
+        ring = std::abs(std::hypot(p.x - 0.5f, p.y - 0.5f) - 0.26f);
+        ring = std::min(ring, std::max(0.0f, std::hypot(p.x - 0.5f, p.y - 0.5f) - 0.05f));
+    } else if (name == "icon_pause") {
+        lines = {{{0.38f, 0.27f}, {0.38f, 0.73f}}, {{0.62f, 0.27f}, {0.62f, 0.73f}}};
+    }
+    float d = ring;
+    for (const Line& l : lines) d = std::min(d, SegmentDistance(p, l.first, l.second));
+    return d;
+}
+
+/// Coverage and shade of a non-icon interface sprite at (u, v).
+void ShapeAt(const std::string& name, float u, float v, float pixel, float& coverage, float& shade) {
+    const float r = std::hypot(u - 0.5f, v - 0.5f);
+    shade = 1.0f;
+    if (name == "joystick_ring") {
+        // A faint disc with a clear rim, so the thumb's reach shows without hiding the room.
+        const float disc = 1.0f - Smooth(0.47f - pixel, 0.47f + pixel, r);
+        const float rim = 1.0f - Smooth(0.02f - pixel, 0.02f + pixel, std::abs(r - 0.455f));
+        coverage = std::max(disc * 0.25f, rim);
+    } else if (name == "joystick_knob") {
+        coverage = 1.0f - Smooth(0.46f - pixel, 0.46f + pixel, r);
+        shade = 0.75f + 0.25f * Smooth(0.46f, 0.2f, r);
+    } else if (name == "button") {
+        const float disc = 1.0f - Smooth(0.48f - pixel, 0.48f + pixel, r);
+        const float rim = 1.0f - Smooth(0.018f - pixel, 0.018f + pixel, std::abs(r - 0.465f));
+        coverage = std::max(disc * 0.45f, rim);
+    } else if (name == "crosshair") {
+        // A light dot in a dark ring: it shows on a lit wall as on black.
+        coverage = 1.0f - Smooth(0.42f - pixel, 0.42f + pixel, r);
+        shade = r < 0.26f ? 1.0f : 0.15f;
+    } else {
+        coverage = 0;
+    }
+}
+
 }  // namespace
+
+const std::vector<InterfaceSprite>& InterfaceSprites() {
+    static const std::vector<InterfaceSprite> sprites = {
+        {"joystick_ring", 256, false}, {"joystick_knob", 128, false}, {"button", 192, false},
+        {"crosshair", 64, false},      {"icon_sprint", 128, true},    {"icon_jump", 128, true},
+        {"icon_crouch", 128, true},    {"icon_use", 128, true},       {"icon_pause", 128, true},
+    };
+    return sprites;
+}
+
+Sprite InterfaceSpriteNamed(const std::string& name, int size) {
+    Sprite sprite{size, size, std::vector<uint8_t>(static_cast<size_t>(size) * size * 4, 0)};
+    const bool icon = name.rfind("icon_", 0) == 0;
+    const float pixel = 1.0f / static_cast<float>(std::max(size, 1));
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const float u = (x + 0.5f) / size, v = (y + 0.5f) / size;
+            float coverage = 0, shade = 1;
+            if (icon) coverage = 1.0f - Smooth(kStroke / 2 - pixel, kStroke / 2 + pixel, IconDistance(name, {u, v}));
+            else ShapeAt(name, u, v, pixel, coverage, shade);
+            uint8_t* p = &sprite.rgba[(static_cast<size_t>(y) * size + x) * 4];
+            p[0] = p[1] = p[2] = static_cast<uint8_t>(std::lround(shade * 255.0f));
+            p[3] = static_cast<uint8_t>(std::lround(std::clamp(coverage, 0.0f, 1.0f) * 255.0f));
+        }
+    }
+    return sprite;
+}
 
 Sprite BrainSprite(int width, int height) {
     Sprite sprite{width, height, std::vector<uint8_t>(static_cast<size_t>(width) * height * 4, 0)};
@@ -73,10 +163,16 @@ std::string WriteSprites(const std::filesystem::path& contentDir) {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (ec) return folder.string() + ": " + ec.message();
-    const Sprite brain = BrainSprite(150, 130);
-    const std::filesystem::path file = folder / "brain.png";
-    if (!stbi_write_png(file.string().c_str(), brain.width, brain.height, 4, brain.rgba.data(), brain.width * 4)) {
-        return file.string() + ": could not be written";
+    auto write = [&](const std::string& name, const Sprite& sprite) -> std::string {
+        const std::filesystem::path file = folder / (name + ".png");
+        if (!stbi_write_png(file.string().c_str(), sprite.width, sprite.height, 4, sprite.rgba.data(), sprite.width * 4)) {
+            return file.string() + ": could not be written";
+        }
+        return {};
+    };
+    if (std::string error = write("brain", BrainSprite(150, 130)); !error.empty()) return error;
+    for (const InterfaceSprite& sprite : InterfaceSprites()) {
+        if (std::string error = write(sprite.name, InterfaceSpriteNamed(sprite.name, sprite.size)); !error.empty()) return error;
     }
     return {};
 }

@@ -1,4 +1,5 @@
-// Interface pictures drawn from code: the brain that fills with madness. White with coverage in
+// Interface pictures drawn from code: the brain that fills with madness, the joystick, buttons,
+// icons and the crosshair dot. White with coverage in
 // alpha and grooves in grey, so an Image's colour tints it. Written as
 // <content>/textures/<name>.png.
 #pragma once
@@ -20,6 +21,18 @@ struct Sprite {
 
 /// A brain seen from the side: two lobes, folds, the cerebellum and the stem at the bottom.
 Sprite BrainSprite(int width, int height);
+
+/// The touch interface's pictures, white with coverage in alpha like the brain:
+/// "joystick_ring", "joystick_knob", "button", "crosshair", and the icons "icon_sprint",
+/// "icon_jump", "icon_crouch", "icon_use", "icon_pause", all drawn with one stroke width.
+struct InterfaceSprite {
+    std::string name;
+    int size = 0;
+    bool icon = false;
+};
+const std::vector<InterfaceSprite>& InterfaceSprites();
+/// One of them by name (empty sprite for an unknown name).
+Sprite InterfaceSpriteNamed(const std::string& name, int size);
 
 /// Writes every sprite; empty on success, else a one-line reason naming the file.
 std::string WriteSprites(const std::filesystem::path& contentDir);

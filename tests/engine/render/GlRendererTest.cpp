@@ -182,6 +182,75 @@ TEST_F(GlRendererTest, SurfacesShowTheirMaterial) {
     }
 }
 
+TEST_F(GlRendererTest, NormalMapCatchesTheLamp) {
+    // Stripes of normals facing out and leaning far over, 8 texels each: under the lamp a flat
+    // white wall turns into bands of light and shade; without the map it stays smooth.
+    Bitmap normals;
+    normals.width = normals.height = 16;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const bool leaning = x >= 8;
+            normals.rgba.insert(normals.rgba.end(), {static_cast<uint8_t>(leaning ? 230 : 128), 128,
+                                                     static_cast<uint8_t>(leaning ? 160 : 255), 255});
+        }
+    auto material = Colored(glm::vec4(1));
+    material->tileSize = glm::vec2(0.5f);
+    MeshRenderer* wall = Wall(4);
+    wall->SetSharedMaterial(material);
+    Lamp(&camera->Object(), {0, 0, 0}, 40);
+    auto rowSpread = [&](const Bitmap& image) {
+        float low = 255, high = 0;
+        for (int x = kWidth / 2 - 30; x <= kWidth / 2 + 30; ++x) {
+            const float b = Brightness(image, x, kHeight / 2);
+            low = std::min(low, b);
+            high = std::max(high, b);
+        }
+        return high - low;
+    };
+    const float flat = rowSpread(Frame());
+    material->normalMap = std::make_shared<Texture>("bands", normals, Texture::Wrap::Repeat, Texture::Filter::Nearest);
+    const float bumpy = rowSpread(Frame());
+    EXPECT_LT(flat, 12);
+    EXPECT_GT(bumpy, 30);
+    EXPECT_GT(bumpy, 3 * flat);
+}
+
+TEST_F(GlRendererTest, WorldSizedTilingKeepsItsSizeOnAStretchedBox) {
+    // A texture of one black and one white column, 1 m a repeat: across the same stretch of
+    // wall the count of changes stays the same whether the box is 12 or 24 m wide; with the
+    // mesh's own coordinates the wider box stretches it to half as many.
+    Bitmap columns;
+    columns.width = 2;
+    columns.height = 1;
+    columns.rgba = {0, 0, 0, 255, 255, 255, 255, 255};
+    auto texture = std::make_shared<Texture>("columns", columns, Texture::Wrap::Repeat, Texture::Filter::Nearest);
+    auto changesAcross = [&](float width, glm::vec2 tileSize, glm::vec2 tiling) {
+        auto material = Colored(glm::vec4(1), "Unlit");
+        material->texture = texture;
+        material->tileSize = tileSize;
+        material->tiling = tiling;
+        MeshRenderer* wall = Shape("box", {0, 0, 4}, {width, 10, 0.2f}, material);
+        const Bitmap image = Frame();
+        wall->Object().SetActive(false);
+        int changes = 0;
+        bool last = Brightness(image, 20, kHeight / 2) > 128;
+        for (int x = 21; x < kWidth - 20; ++x) {
+            const bool light = Color(image, x, kHeight / 2).r > 128;
+            if (light != last) ++changes;
+            last = light;
+        }
+        return changes;
+    };
+    const int narrow = changesAcross(12, glm::vec2(1), glm::vec2(1));
+    const int wide = changesAcross(24, glm::vec2(1), glm::vec2(1));
+    EXPECT_GE(narrow, 6);
+    EXPECT_NEAR(wide, narrow, 1);
+    const int meshNarrow = changesAcross(12, glm::vec2(0), glm::vec2(12, 1));
+    const int meshWide = changesAcross(24, glm::vec2(0), glm::vec2(12, 1));
+    EXPECT_NEAR(meshNarrow, narrow, 1);
+    EXPECT_LE(meshWide, meshNarrow / 2 + 1);
+}
+
 TEST_F(GlRendererTest, FarPlaneCutsAnObjectBeyondIt) {
     Shape("box", {0, 0, 8}, {2, 2, 2}, Colored({1, 1, 1, 1}, "Unlit"));
     RenderSettings* settings = Make("settings")->AddComponent<RenderSettings>();

@@ -112,6 +112,35 @@ TEST_F(MaterialFiles, FileIsReadAndShared) {
     EXPECT_EQ(Material::Load("materials/Pared.material.json", error), wall);
 }
 
+TEST_F(MaterialFiles, SurfaceKeysReadNormalMapRoughnessAndWorldTileSize) {
+    Bitmap pixels;
+    pixels.width = pixels.height = 2;
+    pixels.rgba.assign(16, 128);
+    std::string error;
+    ASSERT_TRUE(ImageFile::WritePng((content / "textures/planks_normal.png").string(), pixels, error)) << error;
+    Write("materials/Suelo.material.json", R"({ "normalMap": { "asset": "textures/planks_normal.png" },
+        "roughness": 0.7, "tileSize": 1.2 })");
+    Write("materials/Rect.material.json", R"({ "tileSize": [0.5, 2] })");
+    Write("materials/Plain.material.json", R"({ })");
+
+    MaterialPtr floor = Material::Load("materials/Suelo.material.json", error);
+    ASSERT_NE(floor, nullptr) << error;
+    ASSERT_NE(floor->normalMap, nullptr);
+    EXPECT_EQ(floor->normalMap->AssetPath(), "textures/planks_normal.png");
+    EXPECT_FLOAT_EQ(floor->roughness, 0.7f);
+    EXPECT_EQ(floor->tileSize, glm::vec2(1.2f));
+    EXPECT_EQ(floor->ToJson()["normalMap"]["asset"], "textures/planks_normal.png");
+    MaterialPtr rect = Material::Load("materials/Rect.material.json", error);
+    ASSERT_NE(rect, nullptr) << error;
+    EXPECT_EQ(rect->tileSize, glm::vec2(0.5f, 2));
+    // Without the keys a surface is flat and follows its mesh's own coordinates.
+    MaterialPtr plain = Material::Load("materials/Plain.material.json", error);
+    ASSERT_NE(plain, nullptr) << error;
+    EXPECT_EQ(plain->normalMap, nullptr);
+    EXPECT_EQ(plain->tileSize, glm::vec2(0));
+    EXPECT_FLOAT_EQ(plain->roughness, Material::kDefaultRoughness);
+}
+
 TEST_F(MaterialFiles, BadFilesNameTheFileAndTheFault) {
     const std::vector<std::pair<std::string, std::string>> files = {
         {R"({ "colour": [1, 1, 1] })", "materials/Bad.material.json\": unknown key \"colour\""},
@@ -120,6 +149,13 @@ TEST_F(MaterialFiles, BadFilesNameTheFileAndTheFault) {
         {R"({ "keywords": "_EMISSION" })", "\"keywords\": expected an array of texts"},
         {R"({ "floats": { "_Intensity": "high" } })", "\"floats\": \"_Intensity\" is not a number"},
         {R"({ "texture": { "asset": "../outside.png" } })", "must be relative and stay inside the content folder"},
+        {R"({ "roughness": 1.5 })", "\"roughness\": expected a number from 0 to 1"},
+        {R"({ "roughness": "rough" })", "\"roughness\": expected a number from 0 to 1"},
+        {R"({ "tileSize": -1 })", "\"tileSize\": sizes must be above 0"},
+        {R"({ "tileSize": [1, 0] })", "\"tileSize\": sizes must be above 0"},
+        {R"({ "tileSize": [1, 2, 3] })", "\"tileSize\": expected metres as a number or [u, v]"},
+        {R"({ "normalMap": "textures/x.png" })", "\"normalMap\": expected { \"asset\": \"path\" }"},
+        {R"({ "normalMap": { "asset": "/etc/x.png" } })", "\"normalMap\": asset path \"/etc/x.png\" must be relative"},
         {R"([1, 2])", "is not a JSON object"},
         {R"({ "color": )", "is not a JSON object"},
     };

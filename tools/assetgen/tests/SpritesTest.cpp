@@ -68,5 +68,60 @@ TEST(BrainSprite, UnwritableFolderIsAReasonNotACrash) {
     std::filesystem::remove_all(dir);
 }
 
+TEST(InterfaceSprites, RoundShapesAndIconsSitCentredOnClearCorners) {
+    for (const InterfaceSprite& def : InterfaceSprites()) {
+        SCOPED_TRACE(def.name);
+        const Sprite sprite = InterfaceSpriteNamed(def.name, def.size);
+        ASSERT_EQ(sprite.width, def.size);
+        ASSERT_EQ(sprite.height, def.size);
+        const int last = def.size - 1;
+        for (const auto& [x, y] : {std::pair{0, 0}, {last, 0}, {0, last}, {last, last}}) EXPECT_EQ(sprite.Alpha(x, y), 0);
+        double ink = 0, cx = 0, cy = 0;
+        int outside = 0;
+        for (int y = 0; y < def.size; ++y)
+            for (int x = 0; x < def.size; ++x) {
+                const double a = sprite.Alpha(x, y) / 255.0;
+                ink += a;
+                cx += a * x;
+                cy += a * y;
+                const bool margin = x < def.size / 10 || y < def.size / 10 || x > last - def.size / 10 || y > last - def.size / 10;
+                if (def.icon && margin && a > 0.1) ++outside;
+            }
+        ASSERT_GT(ink, def.size * def.size * 0.03) << "something drawn";
+        // Balanced about the middle, so the icon sits in its button.
+        EXPECT_NEAR(cx / ink, last / 2.0, def.size * 0.08);
+        EXPECT_NEAR(cy / ink, last / 2.0, def.size * 0.08);
+        EXPECT_EQ(outside, 0) << "icons keep a margin inside their button";
+    }
+    EXPECT_TRUE(InterfaceSpriteNamed("icon_nothing", 16).rgba.size() == 16u * 16u * 4u);
+}
+
+TEST(InterfaceSprites, IconsShareOneStrokeWidth) {
+    // The thinnest run of ink across a stroke, along a row or a column, is the stroke's width:
+    // the same for every icon, so none looks bolder than its neighbour.
+    std::vector<int> widths;
+    for (const InterfaceSprite& def : InterfaceSprites()) {
+        if (!def.icon) continue;
+        const Sprite sprite = InterfaceSpriteNamed(def.name, def.size);
+        int thinnest = def.size;
+        auto scan = [&](bool rows) {
+            for (int a = 0; a < def.size; ++a) {
+                int run = 0;
+                for (int b = 0; b <= def.size; ++b) {
+                    const bool inked = b < def.size && (rows ? sprite.Alpha(b, a) : sprite.Alpha(a, b)) > 127;
+                    if (inked) { ++run; continue; }
+                    if (run > 2) thinnest = std::min(thinnest, run);
+                    run = 0;
+                }
+            }
+        };
+        scan(true);
+        scan(false);
+        widths.push_back(thinnest);
+    }
+    ASSERT_EQ(widths.size(), 5u);
+    for (int w : widths) EXPECT_NEAR(w, widths.front(), 2) << "stroke widths differ";
+}
+
 }  // namespace
 }  // namespace locura::assetgen
