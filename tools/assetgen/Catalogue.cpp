@@ -11,6 +11,7 @@ Catalogue AllSounds() {
     AddAmbienceSounds(sounds);
     AddInterfaceSounds(sounds);
     AddEnemySounds(sounds);
+    AddScareSounds(sounds);
     return sounds;
 }
 

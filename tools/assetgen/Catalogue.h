@@ -28,6 +28,7 @@ void AddFootstepSounds(Catalogue& sounds);  // steps on several floors
 void AddObjectSounds(Catalogue& sounds);    // doors, locks, keys, drawers, notes, pick-ups
 void AddAmbienceSounds(Catalogue& sounds);  // rain, distant noises, radio, phone, scare props
 void AddInterfaceSounds(Catalogue& sounds); // clicks, keypad beeps and buzzers
-void AddEnemySounds(Catalogue& sounds);     // enemy breath, steps, warning, attack, death; gnome, plush toy
+void AddEnemySounds(Catalogue& sounds);
+void AddScareSounds(Catalogue& sounds);     // the jump scares' stingers: slam, ghost shriek, television, spider     // enemy breath, steps, warning, attack, death; gnome, plush toy
 
 }  // namespace locura::assetgen
