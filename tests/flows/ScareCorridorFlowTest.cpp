@@ -20,7 +20,7 @@ struct Scare {
 constexpr Scare kScares[] = {
     {"lamp", 2.0, 5.0f, "lamp/sparks SceneObject active"},
     {"spider", 5.0, 14.0f, "spider/spider SceneObject active"},
-    {"ghost", 8.0, 25.4f, "ghost/ghost SceneObject active"},
+    {"ghost", 8.0, 26.3f, "ghost/ghost SceneObject active"},
     {"tv", 11.0, 35.0f, "tv/glow Light enabled"},
     {"sounds", 14.0, 45.0f, "sounds/figure SceneObject active"},
     {"girl", 17.0, 58.0f, "girl/girl SceneObject active"},
