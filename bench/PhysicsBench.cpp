@@ -37,12 +37,23 @@ void ScatterBoxes(World& world, std::mt19937& random, int count) {
     for (int i = 0; i < count; ++i) AddBox(world, {x(random), y(random), x(random)}, {size(random), size(random), size(random)});
 }
 
-void BM_Raycast200StaticBoxes(benchmark::State& state) {
+/// Where the boxes stand and how big they are; rays start anywhere in the same room.
+struct BoxField {
+    int count;
+    float halfWidth, height;  // the room: -halfWidth..halfWidth across, 0..height up
+    float minSize, maxSize;
+};
+
+/// 1,000 rays of length 30 from random points of the room in random, mostly level directions.
+void RunRays(benchmark::State& state, const BoxField& field) {
     Log::SetPrintToStdout(false);
     World world;
     std::mt19937 random(7);
-    ScatterBoxes(world, random, 200);
-    std::uniform_real_distribution<float> x(-20, 20), y(0, 4), d(-1, 1);
+    std::uniform_real_distribution<float> x(-field.halfWidth, field.halfWidth), y(0, field.height),
+        size(field.minSize, field.maxSize);
+    for (int i = 0; i < field.count; ++i)
+        AddBox(world, {x(random), y(random), x(random)}, {size(random), size(random), size(random)});
+    std::uniform_real_distribution<float> d(-1, 1);
     struct Ray {
         glm::vec3 origin, direction;
     };
@@ -52,17 +63,24 @@ void BM_Raycast200StaticBoxes(benchmark::State& state) {
     for (auto _ : state) {
         for (const Ray& ray : rays) hits += Physics::Raycast(ray.origin, ray.direction, 30).has_value();
     }
-    benchmark::DoNotOptimize(hits);
-    state.counters["ns_per_ray"] = benchmark::Counter(static_cast<double>(state.iterations() * rays.size()),
-                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    const double cast = static_cast<double>(state.iterations() * rays.size());
+    state.counters["ns_per_ray"] = benchmark::Counter(cast, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["hit_fraction"] = static_cast<double>(hits) / cast;
 }
+
+/// 200 boxes of 0.5 to 2 units over a 40 x 4 x 40 room (hit fraction about 0.43).
+void BM_Raycast200StaticBoxes(benchmark::State& state) { RunRays(state, {200, 20, 4, 0.5f, 2}); }
 BENCHMARK(BM_Raycast200StaticBoxes);
+
+/// The outside comparison's layout: 60 boxes of 2 to 5 units in the same room (hit fraction about 0.61).
+void BM_RaycastSparseLargeBoxes(benchmark::State& state) { RunRays(state, {60, 20, 4, 2, 5}); }
+BENCHMARK(BM_RaycastSparseLargeBoxes);
 
 void BM_PhysicsStep200TriggersOneCapsule(benchmark::State& state) {
     Log::SetPrintToStdout(false);
     World world;
     AddBox(world, {0, -0.5f, 0}, {100, 1, 100});
-    // A 20 x 10 grid of volumes 1.5 units wide, 2 apart; the capsule walks along the rows.
+    // A 20 x 10 grid of volumes 1.5 units wide, 2 apart; the capsule is set along the rows.
     for (int i = 0; i < 20; ++i)
         for (int j = 0; j < 10; ++j)
             AddBox(world, {i * 2.0f - 19, 1, j * 2.0f - 9}, {1.5f, 2, 1.5f}, true)->Object().AddComponent<VolumeCounter>();
@@ -82,6 +100,44 @@ void BM_PhysicsStep200TriggersOneCapsule(benchmark::State& state) {
                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_PhysicsStep200TriggersOneCapsule);
+
+struct CrossingCounter : Component {
+    long* crossings = nullptr;
+    void OnVolumeEnter(Collider&) override { ++*crossings; }
+    void OnVolumeLeave(Collider&) override { ++*crossings; }
+};
+
+/// The outside comparison's trigger case: the capsule walks with Move (collide-and-slide on the
+/// floor) 0.5 units a physics step, back and forth along a row of 200 volumes 1 x 3 x 3 set 2
+/// apart, so an enter or a leave comes about every other step; each step runs the physics step
+/// and its volume events.
+void BM_PhysicsStepCapsuleMovesThroughTriggerRow(benchmark::State& state) {
+    Log::SetPrintToStdout(false);
+    World world;
+    constexpr int kVolumes = 200;
+    AddBox(world, {kVolumes, -0.5f, 0}, {2 * kVolumes + 20, 1, 10});
+    long crossings = 0;
+    for (int i = 0; i < kVolumes; ++i)
+        AddBox(world, {i * 2.0f + 2, 1.5f, 0}, {1, 3, 3}, true)->Object().AddComponent<CrossingCounter>()->crossings = &crossings;
+    SceneObject* walker = world.CreateObject("walker");
+    walker->GetTransform().SetPosition({0, 1.1f, 0});
+    auto* capsule = walker->AddComponent<CharacterCapsule>();
+    PhysicsSystem& physics = world.GetOrAddSystem<PhysicsSystem>();
+    world.Step(Time::kPhysicsStep);  // a frame time for the capsule's velocity
+    float step = 0.5f;
+    for (auto _ : state) {
+        const float x = walker->GetTransform().Position().x;
+        if (x > 2 * kVolumes + 2) step = -0.5f;
+        else if (x < 0) step = 0.5f;
+        capsule->Move({step, -0.05f, 0});
+        physics.OnPhysicsStep(Time::kPhysicsStep);
+        physics.OnPhysicsEvents();
+    }
+    const double steps = static_cast<double>(state.iterations());
+    state.counters["us_per_step"] = benchmark::Counter(steps, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["crossings_per_step"] = static_cast<double>(crossings) / steps;
+}
+BENCHMARK(BM_PhysicsStepCapsuleMovesThroughTriggerRow);
 
 void BM_CapsuleMoveRoom200Boxes(benchmark::State& state) {
     Log::SetPrintToStdout(false);

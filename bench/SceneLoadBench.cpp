@@ -2,6 +2,7 @@
 // and a whole load through the scene manager (build, replace the previous copy, OnCreate).
 // Memory per object counts what stays on the heap while the scene is loaded (this binary's
 // operator new keeps a tally) plus the pooled component slots, which bypass it.
+#include "bench/GeneratedScene.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneFile.h"
@@ -11,12 +12,11 @@
 #include "engine/core/World.h"
 
 #include <benchmark/benchmark.h>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <malloc.h>
 #include <new>
-#include <unistd.h>
 
 namespace {
 // The tally runs only around the one load that is measured for memory, not while timing.
@@ -46,56 +46,13 @@ namespace {
 using namespace locura;
 namespace fs = std::filesystem;
 
-constexpr int kObjects = 10000;
-
-struct BenchSpin : Component {
-    float speed = 0;
-    glm::vec3 axis{0, 1, 0};
-};
-
-struct BenchCrate : Component {
-    std::string label;
-    int weight = 0;
-    Ref<SceneObject> next;
-};
+using bench::BenchCrate;
+using bench::BenchSpin;
+constexpr int kObjects = bench::kSceneObjects;
 
 size_t PooledSize(size_t size) { return (size + 15) / 16 * 16; }
 
-/// Objects in groups of ten (a root and nine children); each with a spinner and a crate whose
-/// reference points at the next object, so references resolve forwards as often as back.
-std::string GenerateScene() {
-    std::string text = R"({ "format": "locura-scene/1", "name": "Bench", "objects": [)";
-    for (int i = 0; i < kObjects; ++i) {
-        std::string id = "o" + std::to_string(i);
-        text += i ? ",\n" : "\n";
-        text += R"({ "id": ")" + id + R"(", "name": "Crate )" + std::to_string(i) + '"';
-        if (i % 10) text += R"(, "parent": "o)" + std::to_string(i - i % 10) + '"';
-        text += R"(, "position": [)" + std::to_string(i % 100) + ", 0.5, " + std::to_string(i / 100) + "]";
-        text += R"(, "rotation": [0, )" + std::to_string(i % 360) + ", 0]";
-        text += R"(, "components": [ { "type": "BenchSpin", "speed": 1.5, "axis": [0, 1, 0] },)";
-        text += R"( { "type": "BenchCrate", "label": "crate", "weight": 3, "next": { "ref": "o)" +
-                std::to_string((i + 1) % kObjects) + R"(" } } ] })";
-    }
-    return text + "\n] }\n";
-}
-
-/// The generated file in a content folder of its own, made once and removed at exit.
-struct GeneratedContent {
-    fs::path dir = fs::temp_directory_path() / ("locura-bench-" + std::to_string(::getpid()));
-    GeneratedContent() {
-        fs::create_directories(dir / "scenes");
-        std::ofstream(dir / "scenes" / "Bench.scene.json", std::ios::binary) << GenerateScene();
-    }
-    ~GeneratedContent() {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-};
-
-const fs::path& ContentDir() {
-    static const GeneratedContent content;
-    return content.dir;
-}
+fs::path ContentDir() { return bench::GeneratedContentDir(); }
 
 void ReportMemory(benchmark::State& state, size_t heapBytes, size_t allocs) {
     const double n = kObjects;
@@ -142,14 +99,23 @@ void BM_SceneLoadNow(benchmark::State& state) {
 }
 BENCHMARK(BM_SceneLoadNow)->Unit(benchmark::kMillisecond);
 
+// The same first load in a new process each time (locura_bench_firstload): what a player waits
+// for, without the heap and caches this binary has warmed.
+void BM_SceneLoadInAFreshProcess(benchmark::State& state) {
+    const std::string command = std::string(LOCURA_FIRST_LOAD_BINARY) + " '" + ContentDir().string() + "'";
+    for (auto _ : state) {
+        std::FILE* child = ::popen(command.c_str(), "r");
+        double ms = -1;
+        if (!child || std::fscanf(child, "%lf", &ms) != 1) ms = -1;
+        if (child && ::pclose(child) != 0) ms = -1;
+        if (ms < 0) {
+            state.SkipWithError("locura_bench_firstload failed");
+            return;
+        }
+        state.SetIterationTime(ms / 1000);
+    }
+}
+BENCHMARK(BM_SceneLoadInAFreshProcess)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+
 } // namespace
 
-LOCURA_REGISTER_NAMED(BenchSpin, "BenchSpin") {
-    c.Field("speed", &BenchSpin::speed);
-    c.Field("axis", &BenchSpin::axis);
-}
-LOCURA_REGISTER_NAMED(BenchCrate, "BenchCrate") {
-    c.Field("label", &BenchCrate::label);
-    c.Field("weight", &BenchCrate::weight);
-    c.Field("next", &BenchCrate::next);
-}

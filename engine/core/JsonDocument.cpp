@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <functional>
 
 namespace locura {
 namespace {
 constexpr int kMaxDepth = 256;
 constexpr size_t kMinBlock = 4096;
+constexpr size_t kLinearKeys = 16;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -72,6 +74,26 @@ std::string Describe(char c) {
     return buf;
 }
 } // namespace
+
+/// Keys of one large object: slots hold a member's index + 1 (0 is empty) beside its key's hash,
+/// in a power-of-two table probed linearly.
+struct KeyTable {
+    std::vector<uint64_t> slots;
+
+    /// False when an equal key is already in; otherwise records member `index` under `key`.
+    bool Insert(const std::vector<JsonMember>& members, size_t base, std::string_view key, size_t index) {
+        const uint64_t hash = std::hash<std::string_view>{}(key) >> 32;
+        const size_t mask = slots.size() - 1;
+        for (size_t at = hash & mask;; at = (at + 1) & mask) {
+            const uint64_t slot = slots[at];
+            if (slot == 0) {
+                slots[at] = hash << 32 | (index - base + 1);
+                return true;
+            }
+            if (slot >> 32 == hash && members[base + (slot & 0xFFFFFFFF) - 1].key == key) return false;
+        }
+    }
+};
 
 /// Recursive descent over the text; arrays and objects gather their children on shared stacks
 /// and move them into the document's blocks once complete, so each lands in one piece.
@@ -300,10 +322,28 @@ private:
         return true;
     }
 
+    // False when `key` is already a member of the object whose members start at `base`. Small
+    // objects (every scene entry) compare in place; from kLinearKeys members on, an open-addressing
+    // table of member indices keeps a huge object linear.
+    bool NewKey(size_t base, KeyTable& keys, std::string_view key) {
+        const size_t count = members.size() - base;
+        if (count < kLinearKeys) {
+            for (size_t i = base; i < members.size(); ++i)
+                if (members[i].key == key) return false;
+            return true;
+        }
+        if (keys.slots.size() < count * 2) {
+            keys.slots.assign(std::max<size_t>(64, keys.slots.size() * 4), 0);
+            for (size_t i = base; i < members.size(); ++i) keys.Insert(members, base, members[i].key, i);
+        }
+        return keys.Insert(members, base, key, members.size());
+    }
+
     bool Object(JsonValue& out, int depth) {
         if (depth > kMaxDepth) return Fail(p, "nested deeper than " + std::to_string(kMaxDepth) + " levels");
         ++p;
         const size_t base = members.size();
+        KeyTable keys;  // filled only once the object grows large
         SkipSpace();
         if (p < end && *p == '}') {
             ++p;
@@ -315,8 +355,7 @@ private:
                 const char* keyAt = p;
                 JsonMember m;
                 if (!String(m.key)) return false;
-                for (size_t i = base; i < members.size(); ++i)
-                    if (members[i].key == m.key) return Fail(keyAt, "duplicate key \"" + std::string(m.key) + "\"");
+                if (!NewKey(base, keys, m.key)) return Fail(keyAt, "duplicate key \"" + std::string(m.key) + "\"");
                 SkipSpace();
                 if (p == end || *p != ':') return Fail(p, "expected ':' after the key");
                 ++p;

@@ -272,6 +272,8 @@ SceneObject* Builder::ReadObjects(const JsonValue& list, Source& src, bool prefa
     std::vector<PendingParent> parents;
     parents.reserve(list.Size());
     src.ids.reserve(src.ids.size() + list.Size());
+    // Room for a few fields an object, so a large file does not copy the pending list as it grows.
+    fields.reserve(fields.size() + list.Size() * 6);
     SceneObject* first = nullptr;
     int index = 0;
     for (const JsonValue& obj : list.Items()) {

@@ -13,6 +13,9 @@ SceneObject::SceneObject(World& world, Scene* scene, std::string name)
     t->owner = this;
     t->type = TypeRegistry::Of<Transform>();
     transform = t.get();
+    // Room for the transform and a few components in one allocation: most objects have that
+    // many, and a large scene would otherwise regrow every object's list twice.
+    components.reserve(4);
     components.push_back(std::move(t));
 }
 

@@ -234,30 +234,39 @@ const GlRenderer::GpuMesh& GlRenderer::MeshFor(const Mesh& mesh) {
     return gpu;
 }
 
-unsigned int GlRenderer::TextureFor(const TexturePtr& texture) {
+unsigned int GlRenderer::TextureFor(const TexturePtr& texture, bool mipmaps) {
     const TexturePtr& source = texture ? texture : Texture::White();
     GpuTexture& gpu = textures[source->Id()];
     gpu.lastUsed = frameNumber;
-    if (gpu.name && gpu.version == source->Version()) return gpu.name;
+    const bool linear = source->FilterMode() == Texture::Filter::Linear;
+    const bool fresh = gpu.name && gpu.version == source->Version();
+    if (fresh && (gpu.mipmapped || !mipmaps || !linear)) return gpu.name;
     if (!gpu.name) glGenTextures(1, &gpu.name);
-    gpu.version = source->Version();
     glBindTexture(GL_TEXTURE_2D, gpu.name);
-    const Bitmap& pixels = source->Pixels();
-    if (pixels.Empty()) {
-        const uint8_t white[4] = {255, 255, 255, 255};
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
-    } else {
-        std::vector<uint8_t> rows = BottomRowsFirst(pixels);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, pixels.width, pixels.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    if (!fresh) {
+        gpu.version = source->Version();
+        gpu.mipmapped = false;
+        const Bitmap& pixels = source->Pixels();
+        if (pixels.Empty()) {
+            const uint8_t white[4] = {255, 255, 255, 255};
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+        } else {
+            std::vector<uint8_t> rows = BottomRowsFirst(pixels);
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, pixels.width, pixels.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         rows.data());
+        }
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, linear ? GL_LINEAR : GL_NEAREST);
+        GLint wrap = source->WrapMode() == Texture::Wrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     }
-    bool linear = source->FilterMode() == Texture::Filter::Linear;
-    if (linear) glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, linear ? GL_LINEAR : GL_NEAREST);
-    GLint wrap = source->WrapMode() == Texture::Wrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    if (linear && mipmaps) {
+        glGenerateMipmap(GL_TEXTURE_2D);
+        gpu.mipmapped = true;
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                    !linear ? GL_NEAREST : gpu.mipmapped ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
     return gpu.name;
 }
 
@@ -509,7 +518,7 @@ void GlRenderer::DrawOverlay(const std::vector<OverlayQuad>& quads) {
             for (const auto& c : corners)
                 vertices.insert(vertices.end(), {c[0], c[1], c[2], c[3], q.color.r, q.color.g, q.color.b, q.color.a});
         }
-        BindFrameTexture(0, TextureFor(quads[start].texture));
+        BindFrameTexture(0, TextureFor(quads[start].texture, false));
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(),
                      GL_STREAM_DRAW);
         glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size() / 8));

@@ -65,6 +65,7 @@ private:
         unsigned int name = 0;
         uint64_t version = 0;
         long lastUsed = 0;
+        bool mipmapped = false;
     };
     struct RenderTarget {
         unsigned int framebuffer = 0, color = 0, depth = 0;
@@ -76,7 +77,10 @@ private:
     void MakeTarget(RenderTarget& target, bool withDepth);
     void MakeShadowMap();
     const GpuMesh& MeshFor(const Mesh& mesh);
-    unsigned int TextureFor(const TexturePtr& texture);
+    /// The texture's GPU copy, uploaded when its pixels changed. Interface drawing passes
+    /// `mipmaps` false: it draws at about one texel a pixel, and building the levels of a font
+    /// atlas each time glyphs are added costs more than the frame (90 ms on software GL).
+    unsigned int TextureFor(const TexturePtr& texture, bool mipmaps = true);
     void Sweep();
 
     void DrawShadowMap();

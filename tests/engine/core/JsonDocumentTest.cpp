@@ -114,6 +114,33 @@ TEST(JsonDocument, FaultsSayLineColumnAndWhy) {
     }
 }
 
+// Objects of every size, with the repeated key early, just past the small-object scan, or last
+// of 100,000 (whose work is measured in bench/, BM_JsonObjectWithManyKeys).
+TEST(JsonDocument, DuplicateKeysAreFoundInObjectsOfAnySize) {
+    struct Case {
+        int keys;       // distinct keys "k0".."k<keys-1>", one per line after the opening brace
+        int repeated;   // the key written once more at the end; -1 for none
+    };
+    const Case cases[] = {{3, 1}, {15, 0}, {16, 15}, {17, 0}, {40, 39}, {100000, 0}, {100000, 99999}, {100000, -1}};
+    for (const Case& c : cases) {
+        std::string text = "{";
+        for (int i = 0; i < c.keys; ++i) text += (i ? ",\n\"k" : "\n\"k") + std::to_string(i) + "\": { \"k0\": " + std::to_string(i) + " }";
+        if (c.repeated >= 0) text += ",\n\"k" + std::to_string(c.repeated) + "\": 0";
+        text += "\n}";
+        JsonDocument doc;
+        std::string error;
+        const bool ok = doc.Parse(text, error);
+        if (c.repeated < 0) {
+            EXPECT_TRUE(ok) << error;
+            EXPECT_EQ(doc.Root().Size(), static_cast<size_t>(c.keys));
+            continue;
+        }
+        EXPECT_FALSE(ok) << c.keys;
+        EXPECT_EQ(error, "at line " + std::to_string(c.keys + 2) + ", column 1: duplicate key \"k" + std::to_string(c.repeated) + "\"")
+            << c.keys;
+    }
+}
+
 TEST(JsonDocument, DeepNestingIsAFaultNotACrash) {
     JsonDocument doc;
     std::string error;

@@ -1,0 +1,31 @@
+// One load of the generated 10,000-object scene in a process that has done nothing else, as a
+// player's first load is: prints the milliseconds LoadSceneNow took. locura_bench runs it as
+// BM_SceneLoadInAFreshProcess, one process per iteration.
+//   locura_bench_firstload CONTENT_DIR   (a folder holding scenes/Bench.scene.json)
+#include "bench/GeneratedScene.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/World.h"
+
+#include <chrono>
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    using namespace locura;
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s CONTENT_DIR\n", argv[0]);
+        return 2;
+    }
+    Log::SetPrintToStdout(false);
+    World world;
+    SceneManager::SetContentDir(argv[1]);
+    const auto start = std::chrono::steady_clock::now();
+    const bool loaded = SceneManager::LoadSceneNow("Bench");
+    const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+    if (!loaded) {
+        std::fprintf(stderr, "the generated scene did not load\n");
+        return 1;
+    }
+    std::printf("%.3f\n", took.count());
+    return 0;
+}
