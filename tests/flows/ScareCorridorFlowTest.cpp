@@ -1,7 +1,7 @@
 // The scare corridor played through the built binary: the player is placed in each scare's
 // volume in turn, and the mixed sound file must jump from quiet to loud within a few frames
 // of that moment while the scare's picture is already on.
-#include "tests/engine/audio/AudioTestSupport.h"
+#include "tests/engine/audio/AudioFixture.h"
 #include "tests/flows/FlowHarness.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 #include "engine/audio/OneShotAtPoint.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
-#include "tests/engine/audio/AudioTestSupport.h"
+#include "tests/engine/audio/AudioFixture.h"
 
 #include <gtest/gtest.h>
 

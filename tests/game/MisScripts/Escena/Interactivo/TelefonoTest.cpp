@@ -4,7 +4,7 @@
 #include "engine/core/SceneObject.h"
 #include "game/MisScripts/Escena/Interactivo/Cinematica.h"
 #include "game/MisScripts/Escena/Interactivo/Telefono.h"
-#include "tests/engine/audio/AudioTestSupport.h"
+#include "tests/engine/audio/AudioFixture.h"
 #include "tests/game/MisScripts/FlowFixture.h"
 
 namespace locura::test {
