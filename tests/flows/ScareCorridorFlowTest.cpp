@@ -2,7 +2,7 @@
 // volume in turn, and the mixed sound file must jump from quiet to loud within a few frames
 // of that moment while the scare's picture is already on.
 #include "tests/engine/audio/AudioFixture.h"
-#include "tests/flows/FlowHarness.h"
+#include "tests/flows/FlowFixture.h"
 
 #include <algorithm>
 #include <cmath>
