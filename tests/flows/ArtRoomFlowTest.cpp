@@ -2,7 +2,7 @@
 // and the showcase room loads and plays headless without a fault or a warning.
 #include "engine/core/Log.h"
 #include "engine/render/Material.h"
-#include "tests/flows/FlowHarness.h"
+#include "tests/flows/FlowFixture.h"
 
 #include <filesystem>
 #include <fstream>

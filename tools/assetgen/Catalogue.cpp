@@ -15,6 +15,7 @@ Catalogue AllSounds() {
     AddMenuSounds(sounds);
     AddEnemySounds(sounds);
     AddMusic(sounds);
+    AddScareSounds(sounds);
     return sounds;
 }
 

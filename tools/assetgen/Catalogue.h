@@ -30,5 +30,6 @@ void AddAmbienceSounds(Catalogue& sounds);  // rain, distant noises, radio, phon
 void AddInterfaceSounds(Catalogue& sounds); // clicks, keypad beeps and buzzers
 void AddMenuSounds(Catalogue& sounds);      // the main menu's touch, slider and swoosh
 void AddEnemySounds(Catalogue& sounds);     // enemy breath, steps, warning, attack, death; gnome, plush toy
+void AddScareSounds(Catalogue& sounds);     // the jump scares' stingers: slam, ghost shriek, television, spider
 
 }  // namespace locura::assetgen

@@ -1,0 +1,33 @@
+#include "game/MisScripts/Escena/Interactivo/CinematicTrigger.h"
+
+#include "engine/core/SceneObject.h"
+#include "engine/core/TypeRegistry.h"
+#include "game/MisScripts/Escena/Interactivo/Cinematica.h"
+#include "game/MisScripts/Escena/Interactivo/Puertas.h"
+#include "game/MisScripts/Escena/Interactivo/ReferenciasFaltantes.h"
+
+using namespace locura;
+
+void CinematicTrigger::OnStart() {
+    Cinematica* cinematic = timeline.Get();
+    if (!ComprobarReferencias(*this, {{"timeline", cinematic != nullptr}})) return;
+    cinematic->AddStoppedListener(*this, [this](Cinematica& director) { OnTimelineFinished(director); });
+}
+
+void CinematicTrigger::OnFrame() {
+    Puertas* door = puertas.Get();
+    Cinematica* cinematic = timeline.Get();
+    if (!door || !cinematic || hasPlayed || !door->IsDoorOpen()) return;
+    cinematic->Play();
+    hasPlayed = true;
+}
+
+void CinematicTrigger::OnTimelineFinished(Cinematica& director) {
+    if (&director == timeline.Get()) Object().Deactivate();
+}
+
+LOCURA_REGISTER(CinematicTrigger) {
+    c.Field("timeline", &CinematicTrigger::timeline);
+    c.Field("puertas", &CinematicTrigger::puertas);
+    c.Field("hasPlayed", &CinematicTrigger::hasPlayed);
+}

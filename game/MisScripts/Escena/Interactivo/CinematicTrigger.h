@@ -1,0 +1,21 @@
+// Plays its cinematic once the door it watches is open, then, when the cinematic stops,
+// switches its own object off. Without a watched door it never plays.
+// Scene data: timeline, puertas.
+#pragma once
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+
+class Cinematica;
+class Puertas;
+
+class CinematicTrigger final : public locura::Component {
+public:
+    locura::Ref<Cinematica> timeline;
+    locura::Ref<Puertas> puertas;
+    bool hasPlayed = false;
+
+    void OnTimelineFinished(Cinematica& director);
+
+    void OnStart() override;
+    void OnFrame() override;
+};

@@ -1,0 +1,27 @@
+// The phone: ringing from scene data; the first use plays its call (a cinematic) and mutes
+// the ringing; when the call stops the screen fades into `sceneName`. Later uses only keep
+// the ringing muted. Scene data: cinematica, sceneName.
+#pragma once
+#include "engine/core/Ref.h"
+#include "game/MisScripts/Player/IInteractable.h"
+#include "game/MisScripts/Player/Items.h"
+
+#include <string>
+
+namespace locura {
+class AudioSource;
+}
+class Cinematica;
+
+class Telefono final : public Items, public IInteractable {
+public:
+    locura::Ref<locura::AudioSource> audio;
+    locura::Ref<Cinematica> cinematica;
+    std::string sceneName;
+    bool hasStartedCinematic = false;
+
+    void Interact() override;
+    void OnCinematicaFinished(Cinematica& pd);
+
+    void OnStart() override;
+};
