@@ -82,6 +82,9 @@ PhysicsSystem::PhysicsSystem()
     world->setGravity(ToBt(gravity));
     // Static volumes are kept up to date by the sync pass; Bullet refreshes only what it moves.
     world->setForceUpdateAllAabbs(false);
+    // A moved collider waits for the step's pair search instead of searching at once: the
+    // capsule moves several times a step, and only rigid bodies use the pairs.
+    broadphase->m_deferedcollide = true;
 }
 
 PhysicsSystem::~PhysicsSystem() {
