@@ -64,33 +64,54 @@ Component* TypeRegistry::AddTo(SceneObject& object, const TypeInfo& type) {
     return object.AddComponent(type.create(), &type, type.tickMask);
 }
 
-const TypeInfo* TypeInfo::Base() const { return baseId == typeid(void) ? nullptr : TypeRegistry::Find(baseId); }
+std::vector<const TypeInfo*> TypeInfo::Lineage() const {
+    std::vector<const TypeInfo*> out;
+    std::vector<const TypeInfo*> pending{this};
+    while (!pending.empty()) {
+        const TypeInfo* t = pending.back();
+        pending.pop_back();
+        if (std::find(out.begin(), out.end(), t) != out.end()) continue;
+        out.push_back(t);
+        // Reversed onto the stack so the first declared base is visited first.
+        for (auto it = t->baseIds.rbegin(); it != t->baseIds.rend(); ++it)
+            if (const TypeInfo* base = TypeRegistry::Find(*it)) pending.push_back(base);
+    }
+    return out;
+}
 
 const FieldInfo* TypeInfo::FindField(std::string_view field) const {
-    for (const TypeInfo* t = this; t; t = t->Base())
+    if (const FieldInfo* f = FindNamed(fields, field)) return f;
+    for (const TypeInfo* t : Lineage())
         if (const FieldInfo* f = FindNamed(t->fields, field)) return f;
     return nullptr;
 }
 
 const OpInfo* TypeInfo::FindOp(std::string_view op) const {
-    for (const TypeInfo* t = this; t; t = t->Base())
+    if (const OpInfo* o = FindNamed(ops, op)) return o;
+    for (const TypeInfo* t : Lineage())
         if (const OpInfo* o = FindNamed(t->ops, op)) return o;
     return nullptr;
 }
 
 const OpInfo* TypeInfo::FindClassOp(std::string_view op) const {
-    for (const TypeInfo* t = this; t; t = t->Base())
+    if (const OpInfo* o = FindNamed(classOps, op)) return o;
+    for (const TypeInfo* t : Lineage())
         if (const OpInfo* o = FindNamed(t->classOps, op)) return o;
     return nullptr;
 }
 
 std::vector<const FieldInfo*> TypeInfo::AllFields() const {
-    std::vector<const TypeInfo*> chain;
-    for (const TypeInfo* t = this; t; t = t->Base()) chain.push_back(t);
+    const std::vector<const TypeInfo*> chain = Lineage();
     std::vector<const FieldInfo*> out;
     for (auto it = chain.rbegin(); it != chain.rend(); ++it)
         for (const FieldInfo& f : (*it)->fields) out.push_back(&f);
     return out;
+}
+
+bool TypeInfo::DerivesFrom(const TypeInfo& other) const {
+    for (const TypeInfo* t : Lineage())
+        if (t == &other) return true;
+    return false;
 }
 
 bool TypeRegistry::SetField(void* target, const TypeInfo& type, std::string_view field, const Json& value,

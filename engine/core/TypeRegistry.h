@@ -43,7 +43,8 @@ struct OpInfo {
 struct TypeInfo {
     std::string name;
     std::type_index id = typeid(void);
-    std::type_index baseId = typeid(void);
+    /// Registered bases in declaration order: a door is an Items and an IInteractable.
+    std::vector<std::type_index> baseIds;
     bool isObjectType = false;  // "SceneObject": the target is the object itself
     std::function<std::unique_ptr<Component>()> create;  // empty for abstract classes and interfaces
     uint8_t tickMask = 0;
@@ -52,13 +53,17 @@ struct TypeInfo {
     std::vector<OpInfo> ops;
     std::vector<OpInfo> classOps;
 
-    const TypeInfo* Base() const;
-    /// Looks in this class, then its registered bases.
+    /// The class and every registered base reachable from it, each once: the class first, then
+    /// its bases depth first in declaration order. Bases registered later are found too.
+    std::vector<const TypeInfo*> Lineage() const;
+    /// Looks in this class, then its registered bases (the first match in Lineage order).
     const FieldInfo* FindField(std::string_view field) const;
     const OpInfo* FindOp(std::string_view op) const;
     const OpInfo* FindClassOp(std::string_view op) const;
     /// Every field of the class and its bases, bases first.
     std::vector<const FieldInfo*> AllFields() const;
+    /// This class or one of its registered bases is `other`.
+    bool DerivesFrom(const TypeInfo& other) const;
 };
 
 template <class T>
@@ -138,10 +143,14 @@ class ClassBuilder {
 public:
     explicit ClassBuilder(TypeInfo& info) : info(info) {}
 
+    /// Declares a registered base; call once per base (a class may have several).
     template <class B>
     ClassBuilder& Base() {
         static_assert(std::is_base_of_v<B, T>);
-        info.baseId = std::type_index(typeid(B));
+        const std::type_index id(typeid(B));
+        for (const std::type_index& known : info.baseIds)
+            if (known == id) return *this;
+        info.baseIds.push_back(id);
         return *this;
     }
 
@@ -152,6 +161,20 @@ public:
         f.set = [member](void* target, const Json& j, ReadContext& ctx, std::string& err) {
             return Codec<M>::Read(j, TargetAs<T>(target)->*member, ctx, err);
         };
+        f.get = [member](const void* target) {
+            return Codec<M>::Write(TargetAs<T>(const_cast<void*>(target))->*member);
+        };
+        info.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    /// A field scripts and inspectors read but scene data may not set (run-time state).
+    template <class M>
+    ClassBuilder& State(const char* name, M T::*member) {
+        FieldInfo f;
+        f.name = name;
+        f.readOnly = true;
+        f.set = [](void*, const Json&, ReadContext&, std::string& err) { return err = "is read-only", false; };
         f.get = [member](const void* target) {
             return Codec<M>::Write(TargetAs<T>(const_cast<void*>(target))->*member);
         };

@@ -17,22 +17,42 @@ Button::ListenerToken Button::AddListener(std::function<void()> listener) {
     return token;
 }
 
-bool Button::RemoveListener(ListenerToken token) {
-    return std::erase_if(listeners, [token](const auto& entry) { return entry.first == token; }) > 0;
+Button::ListenerToken Button::AddListenerBeforeScene(std::function<void()> listener) {
+    const ListenerToken token = nextToken++;
+    earlyListeners.emplace_back(token, std::move(listener));
+    return token;
 }
 
-void Button::RemoveAllListeners() { listeners.clear(); }
+bool Button::RemoveListener(ListenerToken token) {
+    const auto matches = [token](const auto& entry) { return entry.first == token; };
+    return std::erase_if(earlyListeners, matches) + std::erase_if(listeners, matches) > 0;
+}
+
+void Button::RemoveAllListeners() {
+    earlyListeners.clear();
+    listeners.clear();
+}
 
 void Button::Click() {
     if (!interactable || !IsActiveAndEnabled()) return;
+    // A listener may remove listeners (even this button's all): each group runs the ones present
+    // when it starts.
+    const Listeners early = earlyListeners;
+    if (!RunListeners(early)) return;
+    const Ref<Component> self(this);
     onClick.Invoke();
-    // A listener may remove listeners (even this button's all): run the ones present now.
-    const auto current = listeners;
+    if (!self) return;
+    const Listeners current = listeners;
+    RunListeners(current);
+}
+
+bool Button::RunListeners(const Listeners& current) {
     const Ref<Component> self(this);
     for (const auto& [token, listener] : current) {
-        if (!self) return;
+        if (!self) return false;
         if (listener) listener();
     }
+    return static_cast<bool>(self);
 }
 
 void Button::OnCreate() {

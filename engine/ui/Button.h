@@ -38,11 +38,14 @@ public:
 
     /// Adds code to run on every click, after the scene-data list; the token removes it.
     ListenerToken AddListener(std::function<void()> listener);
+    /// Adds code that runs before the scene-data list on every click: the owner's own handling
+    /// that wiring in scene data builds on (a note closes before its "on closed" calls run).
+    ListenerToken AddListenerBeforeScene(std::function<void()> listener);
     /// False when the token is unknown (already removed).
     bool RemoveListener(ListenerToken token);
     /// Removes every listener added in code; the scene-data list stays.
     void RemoveAllListeners();
-    int ListenerCount() const { return static_cast<int>(listeners.size()); }
+    int ListenerCount() const { return static_cast<int>(earlyListeners.size() + listeners.size()); }
 
     /// Does what a tap does: fires the click unless the button is not interactable or not
     /// active and enabled. Listeners added or removed by a listener take effect at the next click.
@@ -58,11 +61,15 @@ public:
 private:
     LOCURA_REFLECT(Button);
     void RefreshTint();
+    using Listeners = std::vector<std::pair<ListenerToken, std::function<void()>>>;
+    /// Runs the listeners present now; false when one of them destroyed the button.
+    bool RunListeners(const Listeners& current);
 
     bool interactable = true;
     bool pressed = false;
     ListenerToken nextToken = 1;
-    std::vector<std::pair<ListenerToken, std::function<void()>>> listeners;
+    Listeners earlyListeners;
+    Listeners listeners;
 };
 
 } // namespace locura

@@ -64,6 +64,23 @@ TEST_F(ButtonClicks, SceneListFiresFirstThenListenersInOrder) {
     EXPECT_EQ(calls, (std::vector<std::string>{"scene", "first", "second"}));
 }
 
+// The owner's own handling runs before the scene-data list that builds on it.
+TEST_F(ButtonClicks, ListenersBeforeTheSceneListRunFirstAndGoWithTheOthers) {
+    Listen("after");
+    const Button::ListenerToken early = button->AddListenerBeforeScene([this] { calls.push_back("before"); });
+    Tap(0, {100, 50});
+    EXPECT_EQ(calls, (std::vector<std::string>{"before", "scene", "after"}));
+    EXPECT_EQ(button->ListenerCount(), 2);
+    EXPECT_TRUE(button->RemoveListener(early));
+    calls.clear();
+    button->Click();
+    EXPECT_EQ(calls, (std::vector<std::string>{"scene", "after"}));
+    button->AddListenerBeforeScene([this] { button->Object().GetWorld().DestroyNow(&button->Object()); });
+    calls.clear();
+    button->Click();
+    EXPECT_TRUE(calls.empty()) << "a button destroyed by its first listener fires nothing more";
+}
+
 TEST_F(ButtonClicks, RemovingRunTimeListenersKeepsTheSceneList) {
     Listen("runtime");
     const Button::ListenerToken token = button->AddListener([this] { calls.push_back("removed"); });

@@ -88,7 +88,8 @@ void AddInterfaceSounds(Catalogue& sounds) {
     sounds.push_back({"ui_click", "menu buttons", false, -6.0, [](Rng& rng) { return Tick(rng, 2200.0, 0.08); }});
     sounds.push_back({"ui_back", "menu back and close buttons", false, -6.0, [](Rng& rng) { return Tick(rng, 1300.0, 0.1); }});
     sounds.push_back({"keypad_beep", "NumericKeypad.buttonSound", false, -4.0, KeypadBeep});
-    sounds.push_back({"keypad_error", "NumericKeypad.deniedSound", false, -3.0, KeypadError});
+    sounds.push_back({"keypad_error", "NumericKeypad.deniedSound", false, -3.0,
+                      [](Rng& rng) { return ForPhoneSpeaker(KeypadError(rng)); }});
     sounds.push_back({"keypad_ok", "NumericKeypad.correctSound", false, -3.0, KeypadOk});
     sounds.push_back({"panel_open", "code panel panelShowSound", false, -5.0, [](Rng& rng) { return Panel(rng, true); }});
     sounds.push_back({"panel_close", "code panel panelCloseSound", false, -5.0, [](Rng& rng) { return Panel(rng, false); }});

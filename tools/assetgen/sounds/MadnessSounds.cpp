@@ -161,6 +161,29 @@ Buffer ColdWind(Rng& rng) {
     return wind;
 }
 
+// The hum of a madness zone, one seamless loop. A raising zone clashes and whispers; a lowering
+// zone is a soft open fifth. Both sit above 300 Hz so a phone speaker carries them.
+Buffer ZoneDrone(Rng& rng, bool raising) {
+    const double loop = 4.0;
+    const double crossfade = 0.8;
+    const double seconds = loop + crossfade;
+    const double root = raising ? rng.Range(233.0, 262.0) : rng.Range(294.0, 330.0);
+    Buffer drone = Silence(seconds);
+    MixAt(drone, DroneVoice(rng, seconds, root, raising ? 2400.0 : 1200.0), 0.0, 1.0f);
+    MixAt(drone, DroneVoice(rng, seconds, root * 1.5, raising ? 2000.0 : 1000.0), 0.0, 0.6f);
+    MixAt(drone, HollowAir(rng, seconds, root / 2), 0.0, 2.0f);
+    if (raising) {
+        MixAt(drone, DroneVoice(rng, seconds, root * 1.059, 2600.0), 0.0, 0.7f);
+        Buffer whispers = Voices(rng, seconds, 3, 0.5);
+        NormalizePeak(whispers, -8.0);
+        MixAt(drone, whispers, 0.0, 1.0f);
+    }
+    HighPass(drone, 280.0);
+    AddReverb(drone, 0.6, 0.5, 0.3f, 1.0f, 0.0);
+    CrossfadeLoop(drone, Frames(loop));
+    return drone;
+}
+
 std::string Numbered(const char* stem, int index) {
     return std::string(stem) + "_" + std::to_string(index);
 }
@@ -181,6 +204,10 @@ void AddMadnessSounds(Catalogue& sounds) {
                           [](Rng& rng) { return Madness(rng, 1.0); }});
     }
     sounds.push_back({"wind_cold", "PlayerSoundController.frioMuerte (loop)", true, -1.0, ColdWind});
+    sounds.push_back({"zone_madness_drone", "LocuraAffect.audioIncremento: the clashing hum of a raising zone (loop)",
+                      true, -3.0, [](Rng& rng) { return ZoneDrone(rng, true); }});
+    sounds.push_back({"zone_calm_drone", "LocuraAffect.audioDecremento: the soft hum of a lowering zone (loop)", true,
+                      -4.0, [](Rng& rng) { return ZoneDrone(rng, false); }});
 }
 
 }  // namespace locura::assetgen

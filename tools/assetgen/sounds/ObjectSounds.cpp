@@ -256,22 +256,22 @@ void AddObjectSounds(Catalogue& sounds) {
                           return DoorCreak(rng, Envelope{{0.0, 30.0}, {0.4, 120.0}, {0.9, 260.0}, {1.4, 150.0}, {1.7, 90.0}},
                                            Envelope{{0.0, 0.0}, {0.25, 0.9}, {0.9, 1.0}, {1.5, 0.6}, {1.7, 0.0}}, 0.85);
                       }});
-    sounds.push_back({"door_open", "Puertas.doorOpenSound: handle, latch, a short swing", false, -2.0, DoorOpen});
+    sounds.push_back({"door_open", "Puertas.doorOpenSound: handle, latch, a short swing", false, -3.5, DoorOpen});
     sounds.push_back({"door_close", "Puertas.doorCloseSound, DoorDrawerController.closeClip: the thud and latch", false,
-                      -1.0, DoorClose});
-    sounds.push_back({"door_metal_open", "Puertas.doorSpecialOpenSound: bolt and squealing hinge", false, -2.0,
+                      -3.0, [](Rng& rng) { return ForPhoneSpeaker(DoorClose(rng)); }});
+    sounds.push_back({"door_metal_open", "Puertas.doorSpecialOpenSound: bolt and squealing hinge", false, -3.5,
                       MetalDoorOpen});
-    sounds.push_back({"door_metal_close", "Puertas.doorSpecialCloseSound: a heavy metal clang", false, -1.0,
-                      MetalDoorClose});
-    sounds.push_back({"door_locked", "Puertas.doorLockSound: the handle rattles, the door holds", false, -2.0,
-                      LockedRattle});
+    sounds.push_back({"door_metal_close", "Puertas.doorSpecialCloseSound: a heavy metal clang", false, -3.0,
+                      [](Rng& rng) { return ForPhoneSpeaker(MetalDoorClose(rng)); }});
+    sounds.push_back({"door_locked", "Puertas.doorLockSound: the handle rattles, the door holds", false, -3.5,
+                      [](Rng& rng) { return ForPhoneSpeaker(LockedRattle(rng)); }});
     sounds.push_back({"key_pickup", "AudioSceneManager entry for LLave.pickUpKey: a jingle of keys", false, -3.0,
                       KeyJingle});
     sounds.push_back({"drawer_open", "DoorDrawerController.openClip of a drawer", false, -3.0, DrawerOpen});
     sounds.push_back({"drawer_close", "DoorDrawerController.startClosingClip of a drawer", false, -3.0, DrawerClose});
     sounds.push_back({"drawer_shut", "DoorDrawerController.closeClip of a drawer", false, -2.0, DrawerShut});
-    sounds.push_back({"paper_open", "Notas.noteShowSound: a sheet unfolded", false, -4.0, PaperOpen});
-    sounds.push_back({"paper_close", "Notas.noteCloseSound: a sheet folded away", false, -4.0, PaperClose});
+    sounds.push_back({"paper_open", "Notas.noteShowSound: a sheet unfolded", false, -6.0, PaperOpen});
+    sounds.push_back({"paper_close", "Notas.noteCloseSound: a sheet folded away", false, -6.0, PaperClose});
     sounds.push_back({"item_pickup", "AudioSceneManager entry for CollectibleItem.soundOnCollect", false, -3.0,
                       ItemPickup});
 }

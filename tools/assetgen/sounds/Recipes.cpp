@@ -239,4 +239,10 @@ Buffer Whisper(Rng& rng, double seconds, double tractScale) {
     return out;
 }
 
+Buffer ForPhoneSpeaker(Buffer sound) {
+    HighPass(sound, 300.0);
+    HighPass(sound, 300.0);
+    return sound;
+}
+
 }  // namespace locura::assetgen

@@ -51,4 +51,8 @@ Buffer Speak(Rng& rng, double seconds, double tilt, double jitter, const std::fu
 /// consonants and breathy vowels. tractScale > 1 gives a smaller (younger) voice.
 Buffer Whisper(Rng& rng, double seconds, double tractScale);
 
+// A phone speaker plays nothing below about 300 Hz: what matters for play is thinned below
+// that (two high-pass stages), so its weight moves to the part a phone carries.
+Buffer ForPhoneSpeaker(Buffer sound);
+
 }  // namespace locura::assetgen

@@ -211,6 +211,8 @@ TEST_F(GeneratorOutput, ProvidesTheSoundsTheScenesAreWiredWith) {
         {"distant_metal", false}, {"scream_1", false},        {"damage_hit_1", false},  {"ui_click", false},
         {"keypad_beep", false},   {"keypad_error", false},    {"paper_open", false},    {"drawer_open", false},
         {"pill_swallow", false},  {"radio_static", true},     {"phone_ring", true},
+        {"door_metal_open", false}, {"door_metal_close", false}, {"keypad_ok", false}, {"paper_close", false},
+        {"drawer_close", false},  {"drawer_shut", false},     {"zone_madness_drone", true}, {"zone_calm_drone", true},
     };
     for (const Need& need : needs) {
         const nlohmann::json* entry = Find(need.name);
@@ -235,7 +237,8 @@ TEST_F(GeneratorOutput, MadnessBandsHaveSeveralClipsOfOneLength) {
 
 TEST_F(GeneratorOutput, LoopsJoinWithoutAClick) {
     // Steady loops must not fade at their ends either; event loops (beats, rings) may be quiet there.
-    const std::set<std::string> steady = {"rain_loop", "wind_cold", "radio_static", "tv_static"};
+    const std::set<std::string> steady = {"rain_loop",    "wind_cold",          "radio_static",
+                                          "tv_static",    "zone_madness_drone", "zone_calm_drone"};
     for (const nlohmann::json& entry : Sounds()) {
         if (!entry["loop"].get<bool>()) {
             continue;
@@ -277,6 +280,19 @@ TEST_F(GeneratorOutput, SoundsSitInTheirFrequencyRange) {
         {"breath_calm_1", 4000.0, 0.7, 1.0},   // air shaped by the mouth
         {"scream_1", 400.0, 0.0, 0.1},         // a high voice
         {"wind_cold", 2000.0, 0.7, 1.0},       // a howl, not a hiss
+        // What the puzzle room relies on: heard on a phone speaker, so mostly above 300 Hz.
+        {"zone_madness_drone", 300.0, 0.0, 0.3},
+        {"zone_calm_drone", 300.0, 0.0, 0.3},
+        {"door_open", 300.0, 0.0, 0.5},
+        {"door_close", 300.0, 0.0, 0.6},
+        {"door_locked", 300.0, 0.0, 0.5},
+        {"door_metal_open", 300.0, 0.0, 0.5},
+        {"door_metal_close", 300.0, 0.0, 0.6},
+        {"keypad_beep", 300.0, 0.0, 0.2},
+        {"keypad_error", 300.0, 0.0, 0.3},
+        {"paper_open", 300.0, 0.0, 0.3},
+        {"drawer_open", 300.0, 0.0, 0.5},
+        {"pill_swallow", 300.0, 0.0, 0.6},
     };
     for (const Band& band : bands) {
         const nlohmann::json* entry = Find(band.name);
