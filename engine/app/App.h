@@ -2,7 +2,7 @@
 // sets up the World, the content folder, the data directory and the screen size, loads the
 // first scene, then runs frames until the time or frame limit, a script quit, or Quit().
 #pragma once
-#include "engine/app/ScriptRunner.h"
+#include "engine/input/InputSink.h"
 
 #include <string>
 
@@ -34,6 +34,8 @@ int Run(int argc, char** argv, const AppInfo& info);
 void FocusChanged(World& world, bool focused);
 
 /// Ends the run after the current frame (the game's quit button). Safe to call at any time.
+/// Frames of `frameSeconds` each that a run of `seconds` takes (the last one may pass the end).
+long long FramesFor(double seconds, float frameSeconds);
 void Quit();
 bool QuitRequested();
 

@@ -1,5 +1,6 @@
 #include "engine/core/Codec.h"
 
+#include "engine/core/ContentPath.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/TypeRegistry.h"
@@ -18,6 +19,8 @@ Json FloatToJson(float value) {
     return shortest;
 }
 
+std::string CoordinateRangeError() { return "expected finite numbers from -1e9 to 1e9"; }
+
 std::string JsonText(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
 bool Codec<glm::quat>::Read(const Json& j, glm::quat& v, ReadContext&, std::string& err) {
@@ -32,14 +35,33 @@ Json Codec<glm::quat>::Write(const glm::quat& v) {
     return WriteFloats<3>(&euler[0]);
 }
 
+namespace {
+std::string& GeneratedAssetFolder() {
+    static std::string folder;
+    return folder;
+}
+} // namespace
+
+void SetGeneratedAssetFolder(std::string folder) { GeneratedAssetFolder() = std::move(folder); }
+
+std::string AssetFilePath(const std::string& contentDir, const std::string& relativePath) {
+    const std::filesystem::path inContent = std::filesystem::path(contentDir) / relativePath;
+    const std::string& generated = GeneratedAssetFolder();
+    std::error_code ec;
+    if (generated.empty() || std::filesystem::exists(inContent, ec)) return inContent.string();
+    const std::filesystem::path made = std::filesystem::path(generated) / relativePath;
+    return std::filesystem::exists(made, ec) ? made.string() : inContent.string();
+}
+
 bool Codec<AssetRef>::Read(const Json& j, AssetRef& v, ReadContext& ctx, std::string& err) {
     if (j.is_null()) return v.path.clear(), true;
     if (!j.is_object() || !j.contains("asset") || !j["asset"].is_string())
         return err = "expected { \"asset\": \"path\" }", false;
     std::string path = j["asset"].get<std::string>();
-    if (path.empty() || path.find("..") != std::string::npos || path[0] == '/')
-        return err = "asset path \"" + path + "\" must be relative and stay inside the content folder", false;
-    if (!ctx.contentDir.empty() && !std::filesystem::exists(std::filesystem::path(ctx.contentDir) / path))
+    std::string full;
+    if (!ContentPath::Resolve(ctx.contentDir, path, full, err)) return false;
+    std::error_code ec;
+    if (!ctx.contentDir.empty() && !std::filesystem::exists(full, ec))
         return err = "asset \"" + path + "\" not found", false;
     v.path = path;
     return true;

@@ -46,6 +46,10 @@ public:
     /// 4 OnStart then OnFrame, 5 routines, 6 animation, 7 OnAfterFrame, 8 audio and render,
     /// 9 end of frame (queued destroys, a requested scene load, freeing).
     void Step(float realSeconds);
+    /// Step in two halves, for a caller that acts at the start of the frame (the script runner):
+    /// BeginFrame advances the clocks, RunFrame runs steps 1 to 9.
+    void BeginFrame(float realSeconds);
+    void RunFrame();
 
     // Objects
     /// Creates a live, active object in `scene` (default: the active scene).
@@ -73,6 +77,8 @@ public:
     const Scene& ActiveScene() const;
     /// Loaded scenes in load order; the surviving-objects scene last.
     std::vector<Scene*> LoadedScenes() const;
+    /// Components waiting for their first frame's OnStart.
+    size_t PendingStarts() const { return startQueue.size(); }
     Scene& SurvivorScene() { return *survivors; }
     /// A scene not yet loaded, for a loader to fill.
     std::unique_ptr<Scene> NewStagingScene(const std::string& name);

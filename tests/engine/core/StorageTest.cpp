@@ -1,5 +1,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Storage.h"
+#include "tests/support/ScopedEnv.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -12,6 +13,8 @@
 #include <sstream>
 #include <string>
 #include <system_error>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace locura::test {
 namespace fs = std::filesystem;
@@ -168,6 +171,30 @@ TEST_F(StorageFiles, RealFaultsWithoutHooks) {
     EXPECT_FALSE(fs::exists(dir / "new"));
 }
 
+// Saves cut short by a kill leave their temporary file; the next start removes those whose
+// process is gone and nothing else.
+TEST_F(StorageFiles, StartRemovesTemporariesOfSavesThatNeverFinished) {
+    pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ASSERT_GT(child, 0);
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+    const std::string gone = std::to_string(child);
+    const std::string mine = std::to_string(::getpid());
+    const std::set<std::string> stale = {".saveData.json.tmp-" + gone + "-0", ".prefs.json.tmp-" + gone + "-17"};
+    const std::set<std::string> kept = {"saveData.json", "prefs.json", ".saveData.json.tmp-" + mine + "-3",
+                                        ".prefs.json.tmp-1-0",  // a process that still runs
+                                        "notes.tmp-" + gone + "-1", ".x.tmp-" + gone + "-",
+                                        ".x.tmp-" + gone + "-1a", ".tmp-" + gone + "-1"};
+    for (const std::string& name : stale) Put(dir / name, "half");
+    for (const std::string& name : kept) Put(dir / name, "whole");
+    EXPECT_EQ(Storage::RemoveStaleTemporaries(dir.string()), 2);
+    EXPECT_EQ(Entries(dir), kept);
+    EXPECT_EQ(log.Count(LogLevel::Info, "removed 2 temporary files of interrupted saves"), 1) << log.Dump();
+    EXPECT_EQ(Storage::RemoveStaleTemporaries(dir.string()), 0);
+    EXPECT_EQ(Storage::RemoveStaleTemporaries((dir / "missing").string()), 0);
+    EXPECT_EQ(log.Lines().size(), 1u) << "nothing to remove says nothing";
+}
+
 TEST_F(StorageFiles, ReadTellsMissingFromUnreadable) {
     Put(dir / "empty", "");
     Put(dir / "blocker", "x");
@@ -216,35 +243,16 @@ TEST(StorageDataPath, DefaultFollowsXdgThenHome) {
     }
 }
 
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name(name) {
-        if (const char* old = std::getenv(name)) previous = old;
-        if (value) ::setenv(name, value, 1);
-        else ::unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (previous) ::setenv(name, previous->c_str(), 1);
-        else ::unsetenv(name);
-    }
-
-private:
-    const char* name;
-    std::optional<std::string> previous;
-};
-
-TEST(StorageDataPath, UnsetPathReadsTheEnvironment) {
+// The platform layer reads the user's environment (or a phone's preference path) and hands
+// storage the folder; storage itself reads no environment.
+TEST(StorageDataPath, UnsetPathIsThePlatformsFolder) {
     Storage::SetPersistentDataPath("");
-    {
-        ScopedEnv xdg("XDG_DATA_HOME", "/data/xdg");
-        ScopedEnv home("HOME", "/home/ana");
-        EXPECT_EQ(Storage::PersistentDataPath(), "/data/xdg/locura");
-    }
-    {
-        ScopedEnv xdg("XDG_DATA_HOME", nullptr);
-        ScopedEnv home("HOME", "/home/ana");
-        EXPECT_EQ(Storage::PersistentDataPath(), "/home/ana/.local/share/locura");
-    }
+    ScopedEnv xdg("XDG_DATA_HOME", "/data/xdg");
+    Storage::SetDefaultPersistentDataPath("");
+    EXPECT_EQ(Storage::PersistentDataPath(), "locura") << "no folder from the platform yet";
+    Storage::SetDefaultPersistentDataPath("/data/platform/locura/");
+    EXPECT_EQ(Storage::PersistentDataPath(), "/data/platform/locura");
+    Storage::SetDefaultPersistentDataPath("");
 }
 
 TEST(StorageDataPath, SetPathDropsTrailingSeparators) {
@@ -263,9 +271,10 @@ TEST(StorageDataPath, SetPathDropsTrailingSeparators) {
         Storage::SetPersistentDataPath(c.given);
         EXPECT_EQ(Storage::PersistentDataPath(), c.expected);
     }
-    ScopedEnv xdg("XDG_DATA_HOME", "/data/xdg");
+    Storage::SetDefaultPersistentDataPath("/data/platform/locura");
     Storage::SetPersistentDataPath("");
-    EXPECT_EQ(Storage::PersistentDataPath(), "/data/xdg/locura") << "empty goes back to the default";
+    EXPECT_EQ(Storage::PersistentDataPath(), "/data/platform/locura") << "empty goes back to the default";
+    Storage::SetDefaultPersistentDataPath("");
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "engine/input/InputEvent.h"
 #include "tests/support/TestWorld.h"
+#include "tests/support/InputEvents.h"
 
 #include <array>
 #include <string>
@@ -12,34 +13,9 @@ namespace {
 
 using Kind = InputEvent::Kind;
 
-InputEvent TouchEvent(Kind kind, int finger, float x, float y) {
-    InputEvent e;
-    e.kind = kind;
-    e.finger = finger;
-    e.x = x;
-    e.y = y;
-    return e;
-}
-
-InputEvent KeyEvent(Kind kind, std::string key) {
-    InputEvent e;
-    e.kind = kind;
-    e.key = std::move(key);
-    return e;
-}
-
-InputEvent MouseEvent(Kind kind, int button, float x, float y) {
-    InputEvent e;
-    e.kind = kind;
-    e.button = button;
-    e.x = x;
-    e.y = y;
-    return e;
-}
-
 class InputState : public TestWorld {
 protected:
-    void Finger(Kind kind, int finger, float x, float y) { Input::QueueEvent(TouchEvent(kind, finger, x, y)); }
+    void Finger(Kind kind, int finger, float x, float y) { Input::QueueEvent(TouchEvent(kind, finger, {x, y})); }
     void Key(Kind kind, const std::string& key) { Input::QueueEvent(KeyEvent(kind, key)); }
     void Frame() { StepFrames(1); }
 };
@@ -145,6 +121,28 @@ TEST_F(InputState, TouchesKeepTheirOrderAndAFingerCanComeBack) {
     EXPECT_EQ(Input::GetTouch(1).position, glm::vec2(40, 40));
 }
 
+// Many fingers at once (a crowd of events in one frame): each event finds its own finger,
+// also after lifted fingers leave the list.
+TEST_F(InputState, ManyFingersInOneFrameEachKeepTheirOwnTouch) {
+    constexpr int kFingers = 2000;
+    for (int f = 0; f < kFingers; ++f) Finger(Kind::TouchDown, f * 7, static_cast<float>(f), 0);
+    Frame();
+    ASSERT_EQ(Input::TouchCount(), kFingers);
+    for (int f = 0; f < kFingers; f += 2) Finger(Kind::TouchUp, f * 7, static_cast<float>(f), 0);
+    Frame();
+    Frame();  // the lifted ones are gone
+    ASSERT_EQ(Input::TouchCount(), kFingers / 2);
+    for (int f = 1; f < kFingers; f += 2) Finger(Kind::TouchMove, f * 7, static_cast<float>(f), 5);
+    Frame();
+    for (int i = 0; i < Input::TouchCount(); ++i) {
+        const Touch t = Input::GetTouch(i);
+        const int f = 2 * i + 1;
+        ASSERT_EQ(t.fingerId, f * 7) << i;
+        EXPECT_EQ(t.position, glm::vec2(static_cast<float>(f), 5)) << f;
+        EXPECT_EQ(t.phase, TouchPhase::Moved) << f;
+    }
+}
+
 TEST_F(InputState, StrayTouchEventsAreIgnoredAndOffScreenPositionsKept) {
     Finger(Kind::TouchMove, 7, 5, 5);  // no such finger
     Finger(Kind::TouchUp, 8, 5, 5);
@@ -196,13 +194,13 @@ TEST_F(InputState, KeysGoDownAreHeldAndGoUp) {
 }
 
 TEST_F(InputState, MouseButtonsAndPosition) {
-    Input::QueueEvent(MouseEvent(Kind::MouseMove, 0, 300, 400));
+    Input::QueueEvent(MouseEvent(Kind::MouseMove, 0, {300, 400}));
     Frame();
     EXPECT_EQ(Input::MousePosition(), glm::vec2(300, 400));
     EXPECT_FALSE(Input::GetMouseButton(0));
 
-    Input::QueueEvent(MouseEvent(Kind::MouseDown, 1, 310, 400));
-    Input::QueueEvent(MouseEvent(Kind::MouseUp, 1, 320, 400));
+    Input::QueueEvent(MouseEvent(Kind::MouseDown, 1, {310, 400}));
+    Input::QueueEvent(MouseEvent(Kind::MouseUp, 1, {320, 400}));
     Frame();
     EXPECT_TRUE(Input::GetMouseButtonDown(1));
     EXPECT_TRUE(Input::GetMouseButton(1));
