@@ -82,6 +82,9 @@ PhysicsSystem::PhysicsSystem()
     world->setGravity(ToBt(gravity));
     // Static volumes are kept up to date by the sync pass; Bullet refreshes only what it moves.
     world->setForceUpdateAllAabbs(false);
+    // A moved collider waits for the step's pair search instead of searching at once: the
+    // capsule moves several times a step, and only rigid bodies use the pairs.
+    broadphase->m_deferedcollide = true;
 }
 
 PhysicsSystem::~PhysicsSystem() {
@@ -482,9 +485,8 @@ void PhysicsSystem::OnPhysicsStep(float dt) {
         world->stepSimulation(dt, 0);
         WriteBackBodies();
         SyncTransforms();
-    } else {
-        broadphase->calculateOverlappingPairs(dispatcher.get());
     }
+    // Without rigid bodies Bullet's pair cache has nothing to hold: triggers find their own pairs.
     GatherTriggerPairs();
     ++pass;
 }
@@ -735,6 +737,16 @@ struct SweepQuery final : btCollisionWorld::ClosestConvexResultCallback {
     }
 };
 
+// Every object whose bounds meet a sweep's, in the tree's order.
+struct SweepCandidates final : btBroadphaseAabbCallback {
+    std::vector<btCollisionObject*> found;
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (proxy->m_collisionFilterGroup & kSolidGroups)
+            found.push_back(static_cast<btCollisionObject*>(proxy->m_clientObject));
+        return true;
+    }
+};
+
 struct ContactQuery final : btCollisionWorld::ContactResultCallback {
     const btCollisionObject* probe;
     std::function<bool(const btBroadphaseProxy*)> accept;
@@ -800,7 +812,20 @@ std::optional<SweepHit> PhysicsSystem::Sweep(const btConvexShape& shape, const g
     if (from == to) return std::nullopt;
     SyncTransforms();
     SweepQuery query(ToBt(from), ToBt(to), filter);
-    world->convexSweepTest(&shape, ToBt(from, rotation), ToBt(to, rotation), query, 0);
+    const btTransform start = ToBt(from, rotation);
+    const btTransform end = ToBt(to, rotation);
+    // The candidates come from the bounds of the whole sweep: Bullet's own sweep walks the tree
+    // along a ray and clears a large stack on every call, several times the cost of the tests.
+    btVector3 min, max;
+    shape.calculateTemporalAabb(start, end.getOrigin() - start.getOrigin(), btVector3(0, 0, 0), 1, min, max);
+    SweepCandidates candidates;
+    broadphase->aabbTest(min, max, candidates);
+    for (btCollisionObject* object : candidates.found) {
+        if (query.m_closestHitFraction == 0) break;
+        if (!query.needsCollision(object->getBroadphaseHandle())) continue;
+        btCollisionWorld::objectQuerySingle(&shape, start, end, object, object->getCollisionShape(),
+                                            object->getWorldTransform(), query, 0);
+    }
     if (!query.hasHit()) return std::nullopt;
     SweepHit hit;
     hit.collider = RecordOf(query.m_hitCollisionObject)->collider;
