@@ -1,5 +1,7 @@
 #include "engine/render/MeshFile.h"
 
+#include "engine/core/ContentPath.h"
+
 #include <tiny_gltf.h>
 
 #include <cstring>
@@ -254,9 +256,8 @@ MeshPtr MeshFile::Read(const std::string& path, const std::string& name, std::st
 }
 
 MeshPtr MeshFile::Load(const std::string& contentDir, const std::string& relativePath, std::string& error) {
-    if (relativePath.empty() || relativePath[0] == '/' || relativePath.find("..") != std::string::npos)
-        return error = "mesh path \"" + relativePath + "\" must be relative and stay inside the content folder", nullptr;
-    const std::string full = (std::filesystem::path(contentDir) / relativePath).string();
+    std::string full, why;
+    if (!ContentPath::Resolve(contentDir, relativePath, full, why)) return error = "mesh: " + why, nullptr;
     if (auto it = Cache().find(full); it != Cache().end()) return it->second;
     MeshPtr mesh = Read(full, relativePath, error);
     if (mesh) Cache()[full] = mesh;
