@@ -415,6 +415,13 @@ private:
         const std::string& id = l.words[1];
         const std::string root = id.substr(0, id.find('/'));
         if (!ids_.count(root)) return Error(l.number, "\"set\": no object \"" + root + "\" above");
+        if (id == root) {
+            // An instance's root takes its fields on the placing entry itself: ids are one entry each.
+            auto placed = std::find_if(objects_.begin(), objects_.end(), [&](const json& o) { return o.value("id", "") == id; });
+            if (placed == objects_.end()) return Error(l.number, "\"set\": \"" + id + "\" is a room; set fields on its objects");
+            (*placed)["components"].push_back(fields);
+            return;
+        }
         auto it = std::find_if(overrides_.begin(), overrides_.end(), [&](const auto& o) { return o.first == id; });
         if (it == overrides_.end()) {
             overrides_.push_back({id, {{"id", id}, {"components", json::array()}}});

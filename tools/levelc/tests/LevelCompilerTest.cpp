@@ -71,10 +71,11 @@ TEST(LevelCompiler, WiringNotesTriggersAndThePlayer) {
     const json* pad = Find(r.scene, "pad");
     ASSERT_TRUE(pad);
     EXPECT_EQ((*pad)["parent"], "a");
-    const json& padSet = r.scene["objects"][r.scene["objects"].size() - 2];
-    EXPECT_EQ(padSet["id"], "pad") << "set lines on one object merge into one entry";
-    EXPECT_EQ(padSet["components"].size(), 2u);
-    EXPECT_EQ(padSet["components"][0]["validCode"], "42");
+    int entries = 0;
+    for (const json& o : r.scene["objects"]) entries += o.value("id", "") == "pad";
+    EXPECT_EQ(entries, 1) << "the set lines go onto the placing entry: an id is one entry";
+    ASSERT_EQ((*pad)["components"].size(), 2u);
+    EXPECT_EQ((*pad)["components"][0]["validCode"], "42");
     const json* text = Find(r.scene, "n/textIngles");
     ASSERT_TRUE(text);
     EXPECT_EQ((*text)["components"][0]["text"], "a\nb");
@@ -111,6 +112,7 @@ TEST(LevelCompiler, BadInputNamesFileAndLine) {
         {"note n 1 1 1\ntext n fr a\n", "t.level:4: \"text\": the language is en, es, ru or pt"},
         {"note n 1 1 1\ntext n en a\ntext n en b\n", "t.level:5: \"text\": note \"n\" has its \"en\" text twice"},
         {"text m en a\n", "t.level:3: \"text\": no note \"m\" above"},
+        {"room a A 0 0 4 4\nset a Light {}\n", "t.level:4: \"set\": \"a\" is a room"},
         {"prop P 0 0 0 1 1 1 \"red\n", "t.level:3: unclosed quote"},
         {"player 1 1\n", "t.level:3: the player is placed twice"},
         {"place a/b Llave 1 2 3\n", "t.level:3: \"a/b\" is not an id"},
