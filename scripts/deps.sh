@@ -10,6 +10,9 @@ packages=(
   # drawing without a screen: a virtual X display and Mesa's software OpenGL ES
   xvfb xauth
   libgles-dev libegl-dev libgl1-mesa-dri libegl-mesa0 libglx-mesa0
+  # the sanitizer and fuzz builds (scripts/sanitize.sh, scripts/fuzz.sh): clang, libFuzzer and
+  # the AddressSanitizer / UndefinedBehaviorSanitizer runtimes
+  clang libclang-rt-14-dev
 )
 missing=()
 for p in "${packages[@]}"; do

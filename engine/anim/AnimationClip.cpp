@@ -1,5 +1,6 @@
 #include "engine/anim/AnimationClip.h"
 
+#include "engine/core/ContentPath.h"
 #include "engine/anim/JsonObjectReader.h"
 #include "engine/core/TypeRegistry.h"
 
@@ -151,7 +152,8 @@ std::shared_ptr<const AnimationClip> AnimationClip::Parse(const Json& json, cons
 
 std::shared_ptr<const AnimationClip> AnimationClip::Load(const std::string& contentDir, const std::string& path,
                                                          std::string& err) {
-    std::string full = (std::filesystem::path(contentDir) / path).string();
+    std::string full;
+    if (!ContentPath::Resolve(contentDir, path, full, err)) return nullptr;
     if (auto it = Cache().find(full); it != Cache().end()) return it->second;
     Json json;
     if (!JsonObjectReader::ReadFile(full, path, json, err) || !JsonObjectReader::HasFormat(json, "locura-clip/1", path, err))

@@ -1,6 +1,7 @@
 #include "engine/anim/AnimatorController.h"
 
 #include "engine/anim/JsonObjectReader.h"
+#include "engine/core/ContentPath.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 
@@ -280,9 +281,12 @@ std::shared_ptr<const AnimatorController> AnimatorController::Parse(const Json& 
 
 std::shared_ptr<const AnimatorController> AnimatorController::Load(const std::string& path) {
     const std::string& contentDir = SceneManager::ContentDir();
-    std::string full = (std::filesystem::path(contentDir) / path).string();
+    std::string full, err;
+    if (!ContentPath::Resolve(contentDir, path, full, err)) {
+        Log::Error("Animator controller not loaded: " + err);
+        return nullptr;
+    }
     if (auto it = Cache().find(full); it != Cache().end()) return it->second;
-    std::string err;
     Json json;
     std::shared_ptr<const AnimatorController> controller;
     if (JsonObjectReader::ReadFile(full, path, json, err)) controller = Parse(json, path, contentDir, err);

@@ -19,6 +19,8 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/UiOverlay.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -69,8 +71,9 @@ std::unique_ptr<AppBackend> MakeBackend(const AppOptions& options) {
     return std::make_unique<HeadlessBackend>(options.dt, true);
 }
 
-bool LimitReached(const AppOptions& options, long long frames) {
+bool LimitReached(const AppOptions& options, long long frames, std::optional<long long> secondsInFrames) {
     if (options.frames) return frames >= *options.frames;
+    if (secondsInFrames) return frames >= *secondsInFrames;
     // Same tolerance as script times: --seconds 1 with --dt 0.05 is twenty frames.
     if (options.seconds) return Time::RealTime() + 1e-6 >= *options.seconds;
     return false;
@@ -80,7 +83,11 @@ bool LimitReached(const AppOptions& options, long long frames) {
 /// it, once its real time is known, so their input is applied in that frame.
 long long RunFrames(const AppOptions& options, World& world, AppBackend& backend, ScriptRunner* script) {
     long long frames = 0;
-    while (!LimitReached(options, frames) && !quitRequested) {
+    // Fixed frames are counted, not summed: 3000 sums of 0.02f fall short of 60.
+    std::optional<long long> secondsInFrames;
+    if (options.seconds && dynamic_cast<HeadlessBackend*>(&backend))
+        secondsInFrames = FramesFor(*options.seconds, backend.NextFrameSeconds());
+    while (!LimitReached(options, frames, secondsInFrames) && !quitRequested) {
         if (!backend.PumpEvents(Deliver)) break;
         float dt = backend.NextFrameSeconds();
         if (script) {
@@ -104,6 +111,14 @@ void TakeFinalScreenshot(World& world, const std::string& path) {
 }
 
 } // namespace
+
+long long FramesFor(double seconds, float frameSeconds) {
+    if (seconds <= 0 || !(frameSeconds > 0)) return 0;
+    // Within a float's rounding of a whole count it is that count: 0.02f is 0.0199999996.
+    const double exact = seconds / static_cast<double>(frameSeconds);
+    const double nearest = std::round(exact);
+    return static_cast<long long>(std::fabs(exact - nearest) < 1e-6 * std::max(1.0, nearest) ? nearest : std::ceil(exact));
+}
 
 void FocusChanged(World& world, bool focused) {
     AudioSystem::Of(world).SetDevicePaused(!focused);
@@ -151,6 +166,7 @@ int Run(int argc, char** argv, const AppInfo& info) {
         return FailBeforeRun(program, "--audio-out: " + error);
     Random::Seed(options.seed);
     Storage::SetPersistentDataPath(options.dataDir);
+    Storage::RemoveStaleTemporaries(Storage::PersistentDataPath());
     Screen::SetSize(options.screenWidth, options.screenHeight);
     Log::Info(info.gameName + " " + info.version);
     std::unique_ptr<AppBackend> backend = MakeBackend(options);

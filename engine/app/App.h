@@ -34,6 +34,8 @@ int Run(int argc, char** argv, const AppInfo& info);
 void FocusChanged(World& world, bool focused);
 
 /// Ends the run after the current frame (the game's quit button). Safe to call at any time.
+/// Frames of `frameSeconds` each that a run of `seconds` takes (the last one may pass the end).
+long long FramesFor(double seconds, float frameSeconds);
 void Quit();
 bool QuitRequested();
 

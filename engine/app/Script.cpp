@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -250,6 +251,9 @@ bool ScriptParser::Parse(std::string_view text, const std::string& file, Script&
 }
 
 bool ScriptParser::Load(const std::string& path, Script& script, std::string& error) {
+    // A folder opens as a stream that reads nothing: it would pass as an empty script.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return error = "cannot read script " + Quoted(path) + ": not a file", false;
     std::ifstream in(path, std::ios::binary);
     if (!in) return error = "cannot read script " + Quoted(path), false;
     std::stringstream text;

@@ -44,6 +44,12 @@ bool Audio::SetOutputFile(const std::string& path, std::string* error) {
 }
 
 const std::string& Audio::OutputFile() { return S().outputFile; }
+namespace {
+bool recordEvents = false;
+} // namespace
+
+void Audio::SetRecordEvents(bool record) { recordEvents = record; }
+bool Audio::RecordEvents() { return recordEvents; }
 void Audio::SetLogEvents(bool log) { S().logEvents = log; }
 bool Audio::LogEvents() { return S().logEvents; }
 void Audio::ResetSettings() { S() = Settings{}; }

@@ -30,6 +30,12 @@ public:
     static void SetLogEvents(bool log);
     static bool LogEvents();
 
+    /// Keeps every sound event in the audio system's recorder (AudioSystem::Events) for tests
+    /// to read. Off unless asked for, so a long game keeps no record nobody reads; the test
+    /// binaries switch it on. ResetSettings leaves it as it is.
+    static void SetRecordEvents(bool record);
+    static bool RecordEvents();
+
     /// Back to the defaults: virtual output, no file, no event lines.
     static void ResetSettings();
 };

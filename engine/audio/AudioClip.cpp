@@ -1,5 +1,6 @@
 #include "engine/audio/AudioClip.h"
 
+#include "engine/core/ContentPath.h"
 #include "engine/core/SceneManager.h"
 
 #include <filesystem>
@@ -14,10 +15,6 @@ std::map<std::string, AudioClipPtr>& Cache() {
     return cache;
 }
 
-std::string ContentPath(const std::string& contentDir, const std::string& relativePath) {
-    return (std::filesystem::path(contentDir) / relativePath).lexically_normal().string();
-}
-
 } // namespace
 
 AudioClipPtr AudioClip::Load(const std::string& relativePath, std::string& error) {
@@ -25,7 +22,9 @@ AudioClipPtr AudioClip::Load(const std::string& relativePath, std::string& error
 }
 
 AudioClipPtr AudioClip::LoadFrom(const std::string& contentDir, const std::string& relativePath, std::string& error) {
-    return LoadCached(ContentPath(contentDir, relativePath), relativePath, error);
+    std::string full;
+    if (!ContentPath::Resolve(contentDir, relativePath, full, error)) return error = "sound: " + error, nullptr;
+    return LoadCached(std::filesystem::path(full).lexically_normal().string(), relativePath, error);
 }
 
 AudioClipPtr AudioClip::LoadFile(const std::string& path, std::string& error) {
@@ -49,7 +48,8 @@ std::shared_ptr<AudioClip> AudioClip::Decode(const std::string& path, std::strin
     SF_INFO info{};
     SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
     if (!file) {
-        error = std::filesystem::exists(path) ? sf_strerror(nullptr) : "file not found";
+        std::error_code ec;
+        error = std::filesystem::exists(path, ec) ? sf_strerror(nullptr) : "file not found";
         return nullptr;
     }
     if (info.channels < 1 || info.channels > 2) {

@@ -82,6 +82,7 @@ void AudioSystem::Refresh(AudioVoice& voice, const ListenerPose& listener) const
 }
 
 void AudioSystem::Record(SoundEventKind kind, const AudioVoice& voice, double realTime) {
+    if (!Audio::LogEvents() && !Audio::RecordEvents()) return;
     const AudioSource& s = *voice.source;
     SoundEvent e;
     e.kind = kind;
@@ -95,7 +96,7 @@ void AudioSystem::Record(SoundEventKind kind, const AudioVoice& voice, double re
     e.realTime = realTime;
     e.voice = voice.id;
     if (Audio::LogEvents()) Log::Info(Describe(e));
-    events.Add(std::move(e));
+    if (Audio::RecordEvents()) events.Add(std::move(e));
 }
 
 void AudioSystem::Play(AudioSource& source, AudioClipPtr clip, float volumeScale, bool oneShot) {

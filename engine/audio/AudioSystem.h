@@ -32,6 +32,7 @@ public:
     /// Mixes into a WAV file from the next step on, on the virtual backend ("" stops).
     bool WriteTo(const std::string& path, std::string& error);
 
+    /// What was played, while Audio::RecordEvents is on.
     SoundEventRecorder& Events() { return events; }
     const std::vector<AudioVoice>& Voices() const { return voices; }
     /// The first active listener's place; the origin facing +Z when there is none.

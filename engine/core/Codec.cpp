@@ -1,5 +1,6 @@
 #include "engine/core/Codec.h"
 
+#include "engine/core/ContentPath.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/TypeRegistry.h"
@@ -17,6 +18,8 @@ Json FloatToJson(float value) {
     if (shortest == std::floor(shortest) && std::fabs(shortest) < 1e15) return static_cast<long long>(shortest);
     return shortest;
 }
+
+std::string CoordinateRangeError() { return "expected finite numbers from -1e9 to 1e9"; }
 
 std::string JsonText(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
@@ -37,9 +40,10 @@ bool Codec<AssetRef>::Read(const Json& j, AssetRef& v, ReadContext& ctx, std::st
     if (!j.is_object() || !j.contains("asset") || !j["asset"].is_string())
         return err = "expected { \"asset\": \"path\" }", false;
     std::string path = j["asset"].get<std::string>();
-    if (path.empty() || path.find("..") != std::string::npos || path[0] == '/')
-        return err = "asset path \"" + path + "\" must be relative and stay inside the content folder", false;
-    if (!ctx.contentDir.empty() && !std::filesystem::exists(std::filesystem::path(ctx.contentDir) / path))
+    std::string full;
+    if (!ContentPath::Resolve(ctx.contentDir, path, full, err)) return false;
+    std::error_code ec;
+    if (!ctx.contentDir.empty() && !std::filesystem::exists(full, ec))
         return err = "asset \"" + path + "\" not found", false;
     v.path = path;
     return true;

@@ -9,7 +9,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <nlohmann/json.hpp>
@@ -36,6 +38,17 @@ struct ReadContext {
 std::string JsonText(const Json& value);
 /// A float as the JSON number that reads back as the same 32-bit value, in its shortest form.
 Json FloatToJson(float value);
+
+/// Positions, angles, scales and colours beyond this size are a typing slip, not a place: a
+/// float there has lost every digit that matters, and squaring it overflows.
+inline constexpr double kMaxCoordinate = 1e9;
+/// True when `value` is finite and no larger than `limit` either way (reading data never
+/// converts a number its target cannot hold).
+inline bool FiniteIn(double value, double limit) { return std::isfinite(value) && std::fabs(value) <= limit; }
+/// True when `value` rounds to a finite float: up to halfway between the largest float and
+/// 2^128 (the shortest text of the largest float, 3.4028235e38, lies just above it).
+inline bool FitsFloat(double value) { return std::isfinite(value) && std::fabs(value) < 3.4028235677973366e38; }
+std::string CoordinateRangeError();
 
 template <class E>
 struct EnumInfo {
@@ -78,12 +91,30 @@ struct Codec<bool> {
 template <class T>
 struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
     static bool Read(const Json& j, T& v, ReadContext&, std::string& err) {
-        if (j.is_number_integer() || j.is_number_unsigned()) return v = j.get<T>(), true;
+        using Limits = std::numeric_limits<T>;
+        if (j.is_number_unsigned()) {
+            if (j.get<uint64_t>() > static_cast<uint64_t>(Limits::max())) return OutOfRange(err);
+            return v = static_cast<T>(j.get<uint64_t>()), true;
+        }
+        if (j.is_number_integer()) {
+            int64_t i = j.get<int64_t>();
+            if (!std::in_range<T>(i)) return OutOfRange(err);
+            return v = static_cast<T>(i), true;
+        }
         if (j.is_number_float()) {
             double d = j.get<double>();
-            if (std::floor(d) == d) return v = static_cast<T>(d), true;
+            if (std::floor(d) != d) return err = "expected a whole number", false;
+            // Compared as doubles: the limits of 64-bit types round up, so the top is exclusive.
+            if (!(d >= static_cast<double>(Limits::min()) && d < 2.0 * static_cast<double>(Limits::max() / 2 + 1)))
+                return OutOfRange(err);
+            return v = static_cast<T>(d), true;
         }
         return err = "expected a whole number", false;
+    }
+    static bool OutOfRange(std::string& err) {
+        err = "expected a whole number from " + std::to_string(std::numeric_limits<T>::min()) + " to " +
+              std::to_string(std::numeric_limits<T>::max());
+        return false;
     }
     static Json Write(T v) { return v; }
 };
@@ -92,7 +123,10 @@ template <class T>
 struct Codec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     static bool Read(const Json& j, T& v, ReadContext&, std::string& err) {
         if (!j.is_number()) return err = "expected a number", false;
-        v = j.get<T>();
+        double d = j.get<double>();
+        const bool fits = std::is_same_v<T, float> ? FitsFloat(d) : std::isfinite(d);
+        if (!fits) return err = "expected a finite number", false;
+        v = static_cast<T>(d);
         return true;
     }
     static Json Write(T v) {
@@ -115,7 +149,7 @@ struct Codec<std::string> {
 template <class E>
 struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
     static bool Read(const Json& j, E& v, ReadContext&, std::string& err) {
-        if (j.is_number_integer()) return v = static_cast<E>(j.get<int>()), true;
+        if (j.is_number_integer()) return ReadNumber(j, v, err);
         if (j.is_string()) {
             if constexpr (EnumInfo<E>::declared) {
                 std::string s = j.get<std::string>();
@@ -126,6 +160,21 @@ struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
             }
         }
         return err = "expected a constant's name or number", false;
+    }
+    // A number no constant has would be a value the enumeration cannot hold.
+    static bool ReadNumber(const Json& j, E& v, std::string& err) {
+        using U = std::underlying_type_t<E>;
+        if (j.is_number_unsigned() ? j.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<U>::max())
+                                   : !std::in_range<U>(j.get<int64_t>()))
+            return err = "no constant has the number " + j.dump(), false;
+        U number = static_cast<U>(j.get<int64_t>());
+        if constexpr (EnumInfo<E>::declared) {
+            bool named = false;
+            for (const auto& [name, value] : EnumInfo<E>::Values()) named = named || value == number;
+            if (!named) return err = "no constant has the number " + j.dump(), false;
+        }
+        v = static_cast<E>(number);
+        return true;
     }
     static Json Write(E v) {
         std::string name = EnumName(v);
@@ -139,7 +188,9 @@ bool ReadFloats(const Json& j, float* out, std::string& err) {
     if (!j.is_array() || j.size() != N) return err = "expected an array of " + std::to_string(N) + " numbers", false;
     for (int i = 0; i < N; ++i) {
         if (!j[static_cast<size_t>(i)].is_number()) return err = "expected an array of " + std::to_string(N) + " numbers", false;
-        out[i] = j[static_cast<size_t>(i)].get<float>();
+        double d = j[static_cast<size_t>(i)].get<double>();
+        if (!FiniteIn(d, kMaxCoordinate)) return err = CoordinateRangeError(), false;
+        out[i] = static_cast<float>(d);
     }
     return true;
 }

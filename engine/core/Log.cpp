@@ -30,8 +30,28 @@ std::string Log::Format(const LogLine& line) {
     return head + line.text;
 }
 
+std::string Log::Escape(std::string_view text) {
+    auto isControl = [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; };
+    if (std::none_of(text.begin(), text.end(), isControl)) return std::string(text);
+    std::string out;
+    out.reserve(text.size() + 8);
+    for (char c : text) {
+        if (!isControl(c)) out.push_back(c);
+        else if (c == '\n') out += "\\n";
+        else if (c == '\r') out += "\\r";
+        else if (c == '\t') out += "\\t";
+        else {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02x", static_cast<unsigned char>(c));
+            out += hex;
+        }
+    }
+    return out;
+}
+
 void Log::Write(LogLevel level, std::string_view text) {
-    LogLine line{level, std::string(text), Time::FrameCount(), Time::Clock(), Time::RealTime()};
+    // Text from data (scene names, script ids) must not start a line of its own.
+    LogLine line{level, Escape(text), Time::FrameCount(), Time::Clock(), Time::RealTime()};
     for (LogCapture* capture : Captures()) capture->lines.push_back(line);
     if (!printToStdout) return;
     std::string formatted = Format(line);

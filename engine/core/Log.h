@@ -27,6 +27,9 @@ public:
     /// Formats a line exactly as it goes to standard output (no line break).
     static std::string Format(const LogLine& line);
     static const char* LevelName(LogLevel level);
+    /// `text` with every control character written as an escape (\n, \r, \t, \xHH), so one
+    /// call is always one line.
+    static std::string Escape(std::string_view text);
 
     /// Standard output can be switched off (tests keep their output quiet).
     static void SetPrintToStdout(bool print);

@@ -1,5 +1,6 @@
 #include "engine/core/SceneFile.h"
 
+#include "engine/core/ContentPath.h"
 #include "engine/core/JsonDocument.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
@@ -74,9 +75,7 @@ std::string_view WithoutSuffix(std::string_view s, std::string_view suffix) {
 // "prefabs/ScreenFade" (the suffix may be written too) -> its stem; false with why otherwise.
 bool PrefabStem(std::string_view value, std::string& stem, std::string& why) {
     stem = std::string(WithoutSuffix(value, kPrefabSuffix));
-    bool inside = !stem.empty() && stem[0] != '/' && stem.find('\\') == std::string::npos;
-    for (const auto& part : fs::path(stem))
-        if (part == "..") inside = false;
+    bool inside = ContentPath::Fault(stem + std::string(kPrefabSuffix)).empty();
     if (!inside) why = "\"" + std::string(value) + "\" is not a prefab path inside the content folder";
     return inside;
 }
@@ -92,7 +91,9 @@ bool ReadVec3(const JsonValue& v, glm::vec3& out, std::string& why) {
     bool ok = v.IsArray() && items.size() == 3;
     for (size_t i = 0; ok && i < 3; ++i) {
         ok = items[i].IsNumber();
-        if (ok) out[static_cast<int>(i)] = static_cast<float>(items[i].Number());
+        if (!ok) break;
+        if (!FiniteIn(items[i].Number(), kMaxCoordinate)) return why = CoordinateRangeError(), false;
+        out[static_cast<int>(i)] = static_cast<float>(items[i].Number());
     }
     if (!ok) why = "expected an array of 3 numbers";
     return ok;

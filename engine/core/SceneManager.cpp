@@ -15,6 +15,7 @@ struct State {
     std::string contentDir;
     std::map<std::string, SceneManager::BuildFn> builtins;
     std::vector<std::pair<int, SceneManager::LoadedFn>> listeners;
+    long singleLoadRequests = 0;
     int nextToken = 1;
 };
 State& S() {
@@ -139,7 +140,16 @@ bool SceneManager::LoadSceneNow(const std::string& name, LoadMode mode) {
 }
 
 void SceneManager::LoadScene(const std::string& name, LoadMode mode) {
-    World::Current().AtEndOfFrame([name, mode] { LoadSceneNow(name, mode); });
+    if (mode == LoadMode::Additive) {
+        World::Current().AtEndOfFrame([name, mode] { LoadSceneNow(name, mode); });
+        return;
+    }
+    // Several single loads asked for in one frame: the last one wins, and the others are never
+    // built, so no object of theirs goes live only to be thrown away.
+    const long request = ++S().singleLoadRequests;
+    World::Current().AtEndOfFrame([name, mode, request] {
+        if (request == S().singleLoadRequests) LoadSceneNow(name, mode);
+    });
 }
 
 std::shared_ptr<AsyncLoad> SceneManager::LoadSceneAsync(const std::string& name, LoadMode mode) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <csignal>
 #include <fcntl.h>
 #include <filesystem>
 #include <optional>
@@ -110,6 +111,23 @@ bool RenameOver(const std::string& from, const std::string& to, std::string& why
     return true;
 }
 
+/// The process id in a temporary file's name ".<file>.tmp-<pid>-<n>", or 0 for any other name.
+long TemporaryOwner(const std::string& name) {
+    if (name.size() < 2 || name[0] != '.') return 0;
+    size_t mark = name.rfind(".tmp-");
+    if (mark == std::string::npos || mark < 2) return 0;
+    size_t dash = name.find('-', mark + 5);
+    if (dash == std::string::npos) return 0;
+    auto digits = [&](size_t from, size_t to) {
+        return to > from && std::all_of(name.begin() + static_cast<long>(from), name.begin() + static_cast<long>(to),
+                                        [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (!digits(mark + 5, dash) || !digits(dash + 1, name.size()) || dash - mark - 5 > 9) return 0;
+    return std::stol(name.substr(mark + 5, dash - mark - 5));
+}
+
+bool ProcessRuns(long pid) { return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM; }
+
 /// Makes the rename itself durable. Only warns: by now the new bytes are in place.
 void SyncFolder(const std::string& folder, const std::string& path) {
     int error = TakeFault(WriteStep::SyncFolder);
@@ -210,6 +228,20 @@ bool Storage::WriteFileAtomic(const std::string& path, std::string_view bytes) {
     if (written) return true;
     Log::Error("Storage: could not write " + path + ": " + why);
     return false;
+}
+
+int Storage::RemoveStaleTemporaries(const std::string& folder) {
+    int removed = 0;
+    std::error_code ec;
+    for (auto it = std::filesystem::directory_iterator(folder, ec); !ec && it != std::filesystem::directory_iterator();
+         it.increment(ec)) {
+        long pid = TemporaryOwner(it->path().filename().string());
+        if (pid <= 0 || pid == ::getpid() || ProcessRuns(pid)) continue;
+        if (::unlink(it->path().c_str()) == 0) ++removed;
+    }
+    if (removed > 0)
+        Log::Info("Storage: removed " + std::to_string(removed) + " temporary files of interrupted saves in " + folder);
+    return removed;
 }
 
 void Storage::FailNextWrite(WriteFault fault) { pendingFault = fault; }

@@ -49,6 +49,11 @@ public:
     /// warns: the new bytes are in place, so false always means "the old file is untouched".
     static bool WriteFileAtomic(const std::string& path, std::string_view bytes);
 
+    /// Removes, from `folder`, the temporary files of atomic writes whose process is gone (a
+    /// save cut short by a kill or a power cut): names ".<file>.tmp-<pid>-<n>". Files of this
+    /// process and of processes still running stay. Returns how many went; says so in one INFO.
+    static int RemoveStaleTemporaries(const std::string& folder);
+
     /// Test hook: the next WriteFileAtomic (only that one) meets `fault`.
     static void FailNextWrite(WriteFault fault);
     static void ClearWriteFault();

@@ -30,6 +30,7 @@ World::World() : survivors(std::make_unique<Scene>("DontDestroyOnLoad")) {
 }
 
 World::~World() {
+    startQueue.clear();  // nothing starts in a world that ends; its objects go below
     for (auto& scene : scenes) UnloadScene(*scene);
     UnloadScene(*survivors);
     scenes.clear();
@@ -281,6 +282,10 @@ void World::DestroyNow(Component* c) {
 void World::FreeDestroyed() {
     if (!hasDestroyed) return;
     hasDestroyed = false;
+    // A component destroyed before its first frame (a scene replaced in the frame it loaded)
+    // still waits here; its memory goes now.
+    startQueue.erase(std::remove_if(startQueue.begin(), startQueue.end(), [](Component* c) { return c->destroyed; }),
+                     startQueue.end());
     auto sweep = [](Scene& scene) {
         if (!scene.hasDestroyed) return;
         scene.hasDestroyed = false;

@@ -73,6 +73,8 @@ public:
     const Scene& ActiveScene() const;
     /// Loaded scenes in load order; the surviving-objects scene last.
     std::vector<Scene*> LoadedScenes() const;
+    /// Components waiting for their first frame's OnStart.
+    size_t PendingStarts() const { return startQueue.size(); }
     Scene& SurvivorScene() { return *survivors; }
     /// A scene not yet loaded, for a loader to fill.
     std::unique_ptr<Scene> NewStagingScene(const std::string& name);

@@ -45,12 +45,19 @@ void InputSystem::OnInput() {
 }
 
 void InputSystem::BeginFrame() {
-    for (size_t i = touches.size(); i-- > 0;) {
-        if (!Finished(touches[i].phase)) continue;
-        touches.erase(touches.begin() + static_cast<std::ptrdiff_t>(i));
-        touchFrameStart.erase(touchFrameStart.begin() + static_cast<std::ptrdiff_t>(i));
-    }
+    // Lifted fingers go in one pass that keeps the others' order.
+    size_t kept = 0;
     for (size_t i = 0; i < touches.size(); ++i) {
+        if (Finished(touches[i].phase)) continue;
+        touches[kept] = touches[i];
+        touchFrameStart[kept] = touchFrameStart[i];
+        ++kept;
+    }
+    touches.resize(kept);
+    touchFrameStart.resize(kept);
+    touchIndex.clear();
+    for (size_t i = 0; i < touches.size(); ++i) {
+        touchIndex[touches[i].fingerId] = i;
         touches[i].phase = TouchPhase::Stationary;
         touches[i].deltaPosition = glm::vec2(0);
         touchFrameStart[i] = touches[i].position;
@@ -80,6 +87,7 @@ InputSystem::Outcome InputSystem::ApplyTouch(const InputEvent& event) {
             fresh.fingerId = event.finger;
             fresh.position = fresh.startPosition = at;
             fresh.phase = TouchPhase::Began;
+            touchIndex[fresh.fingerId] = touches.size();
             touches.push_back(fresh);
             touchFrameStart.push_back(at);
             return Outcome::Applied;
@@ -136,15 +144,13 @@ std::string InputSystem::Channel(const InputEvent& event) {
 }
 
 Touch* InputSystem::FindTouchMutable(int fingerId) {
-    for (Touch& t : touches)
-        if (t.fingerId == fingerId) return &t;
-    return nullptr;
+    auto it = touchIndex.find(fingerId);
+    return it == touchIndex.end() ? nullptr : &touches[it->second];
 }
 
 const Touch* InputSystem::FindTouch(int fingerId) const {
-    for (const Touch& t : touches)
-        if (t.fingerId == fingerId) return &t;
-    return nullptr;
+    auto it = touchIndex.find(fingerId);
+    return it == touchIndex.end() ? nullptr : &touches[it->second];
 }
 
 const InputSystem::ButtonState* InputSystem::FindKey(std::string_view key) const {

@@ -59,6 +59,7 @@ private:
     std::vector<InputEvent> queue;
     std::vector<Touch> touches;
     std::vector<glm::vec2> touchFrameStart;  // parallel to touches
+    std::unordered_map<int, size_t> touchIndex;  // finger -> place in touches, so a crowd of fingers stays linear
     std::unordered_map<std::string, ButtonState> keys;  // by lower-case name
     std::array<ButtonState, kMouseButtons> mouse{};
     glm::vec2 mousePosition{0};

@@ -1,5 +1,6 @@
 #include "engine/render/Material.h"
 
+#include "engine/core/ContentPath.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 
@@ -17,10 +18,6 @@ std::map<std::string, MaterialPtr>& Cache() {
     return cache;
 }
 
-bool SafeAssetPath(const std::string& path) {
-    return !path.empty() && path.find("..") == std::string::npos && path[0] != '/';
-}
-
 /// A texture that cannot be read draws as white: said once per path.
 void WarnTextureOnce(const std::string& path, const std::string& reason) {
     static std::set<std::string> warned;
@@ -32,11 +29,10 @@ bool ReadTexture(const Json& j, Material& out, ReadContext& ctx, std::string& er
     if (!j.is_object() || !j.contains("asset") || !j["asset"].is_string())
         return error = "\"texture\": expected { \"asset\": \"path\" }", false;
     std::string path = j["asset"].get<std::string>();
-    if (!SafeAssetPath(path))
-        return error = "\"texture\": asset path \"" + path + "\" must be relative and stay inside the content folder", false;
     std::string dir = ctx.contentDir.empty() ? SceneManager::ContentDir() : ctx.contentDir;
-    std::string reason;
-    out.texture = Texture::LoadFile((std::filesystem::path(dir) / path).string(), path, reason);
+    std::string full, reason;
+    if (!ContentPath::Resolve(dir, path, full, reason)) return error = "\"texture\": " + reason, false;
+    out.texture = Texture::LoadFile(full, path, reason);
     if (!out.texture) WarnTextureOnce(path, reason);
     return true;
 }
@@ -107,7 +103,8 @@ MaterialPtr Material::Load(const std::string& relativePath, std::string& error) 
 }
 
 MaterialPtr Material::LoadFrom(const std::string& contentDir, const std::string& relativePath, std::string& error) {
-    std::string full = (std::filesystem::path(contentDir) / relativePath).string();
+    std::string full;
+    if (!ContentPath::Resolve(contentDir, relativePath, full, error)) return error = "material: " + error, nullptr;
     auto it = Cache().find(full);
     if (it != Cache().end()) return it->second;
 

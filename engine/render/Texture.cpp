@@ -1,5 +1,6 @@
 #include "engine/render/Texture.h"
 
+#include "engine/core/ContentPath.h"
 #include "engine/core/SceneManager.h"
 
 #include <atomic>
@@ -22,8 +23,9 @@ Texture::Texture(std::string name, Bitmap pixels, Wrap wrap, Filter filter)
     : name(std::move(name)), pixels(std::move(pixels)), wrap(wrap), filter(filter), id(nextTextureId++) {}
 
 TexturePtr Texture::Load(const std::string& relativePath, std::string& error) {
-    std::filesystem::path full = std::filesystem::path(SceneManager::ContentDir()) / relativePath;
-    return LoadFile(full.string(), relativePath, error);
+    std::string full;
+    if (!ContentPath::Resolve(SceneManager::ContentDir(), relativePath, full, error)) return error = "texture: " + error, nullptr;
+    return LoadFile(full, relativePath, error);
 }
 
 TexturePtr Texture::LoadFile(const std::string& path, const std::string& assetPath, std::string& error) {

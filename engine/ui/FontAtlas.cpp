@@ -1,5 +1,6 @@
 #include "engine/ui/FontAtlas.h"
 
+#include "engine/core/ContentPath.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 
@@ -96,8 +97,9 @@ FontAtlas* FontAtlas::FromContent(const std::string& relativePath) {
     Fonts& fonts = F();
     if (auto it = fonts.content.find(relativePath); it != fonts.content.end()) return it->second.get();
     if (fonts.failed.count(relativePath)) return nullptr;
-    std::string error;
-    auto font = Open((std::filesystem::path(SceneManager::ContentDir()) / relativePath).string(), error);
+    std::string error, full;
+    std::unique_ptr<FontAtlas> font;
+    if (ContentPath::Resolve(SceneManager::ContentDir(), relativePath, full, error)) font = Open(full, error);
     if (!font) {
         fonts.failed.insert(relativePath);
         Log::Warn("Text: font \"" + relativePath + "\" cannot be used (" + error + ")");

@@ -22,6 +22,11 @@ public:
     int fontSize = 14;
     TextAnchor alignment = TextAnchor::UpperLeft;
     AssetRef font;
+    /// The interface draws at most this many characters of a text (a page is a few thousand):
+    /// beyond it laying out every frame would cost more than the frame.
+    static constexpr size_t kMaxDrawnCharacters = 10000;
+    /// Set by the overlay once it has warned that this text is cut.
+    mutable bool warnedTooLong = false;
 
     void SetText(std::string value) { text = std::move(value); }
     /// Characters (code points), not bytes: "Сон" is three.

@@ -86,6 +86,20 @@ void UiOverlay::AddRawImage(const RawImage& image, std::vector<OverlayQuad>& qua
     quads.push_back(Quad(rect, color, std::move(texture)));
 }
 
+/// The characters of `text` that are drawn: all, or the first kMaxDrawnCharacters with one WARN.
+static std::string_view DrawnPart(const Text& text) {
+    std::string_view all = text.text;
+    if (all.size() <= Text::kMaxDrawnCharacters) return all;  // bytes bound characters
+    std::string_view drawn = Text::CodePointPrefix(all, Text::kMaxDrawnCharacters);
+    if (drawn.size() < all.size() && !text.warnedTooLong) {
+        text.warnedTooLong = true;
+        Log::Warn("Text on \"" + text.Object().Name() + "\": only the first " +
+                  std::to_string(Text::kMaxDrawnCharacters) + " of its " + std::to_string(Text::CodePointCount(all)) +
+                  " characters are drawn");
+    }
+    return drawn;
+}
+
 void UiOverlay::AddText(const Text& text, std::vector<OverlayQuad>& quads) {
     const RectTransform* rt = text.GetRectTransform();
     const glm::vec4 color = text.DrawColor();
@@ -94,7 +108,7 @@ void UiOverlay::AddText(const Text& text, std::vector<OverlayQuad>& quads) {
     if (!font) font = FontAtlas::Default();  // the file's failure is said; the default font stands in
     if (!font) return;
     const float pixelSize = static_cast<float>(text.fontSize) * rt->ScaleFactor();
-    const TextBlock block = TextLayout::Lay(*font, text.text, pixelSize, text.alignment, rt->ScreenRect());
+    const TextBlock block = TextLayout::Lay(*font, DrawnPart(text), pixelSize, text.alignment, rt->ScreenRect());
     if (block.glyphs.empty()) return;
     glyphRuns.push_back({font, quads.size(), block.glyphs.size()});
     for (const PlacedGlyph& g : block.glyphs) {

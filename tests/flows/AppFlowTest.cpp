@@ -68,7 +68,10 @@ INSTANTIATE_TEST_SUITE_P(Table, FlowLimit,
                                            LimitCase{{"--dt", "0.05", "--seconds", "0.1"}, 2, 0},
                                            LimitCase{{"--dt", "0.05", "--seconds", "0.15"}, 3, 1},
                                            LimitCase{{"--dt", "0.03", "--seconds", "0.3"}, 10, 1},
-                                           LimitCase{{"--dt", "0.05", "--seconds", "1"}, 20, 1}));
+                                           LimitCase{{"--dt", "0.05", "--seconds", "1"}, 20, 1},
+                                           // 3000 sums of 0.02f fall short of 60: frames are counted
+                                           LimitCase{{"--dt", "0.02", "--seconds", "60"}, 3000, 1},
+                                           LimitCase{{"--dt", "0.04", "--seconds", "0.1"}, 3, 0}));
 
 // In a case's arguments CONTENT stands for the flow content folder and SCRIPT for the case's script.
 struct BadRun {
@@ -114,6 +117,8 @@ INSTANTIATE_TEST_SUITE_P(
                "1 quit\n0.5 quit\n",
                "flow.script:2: time 0.5 goes back"},
         BadRun{{"--content", "CONTENT", "--scene", "FlowRoom", "--script", "missing.script"}, "", "cannot read script"},
+        // a folder reads as nothing: it would pass as an empty script that never ends
+        BadRun{{"--content", "CONTENT", "--scene", "FlowRoom", "--script", "CONTENT"}, "", ": not a file"},
         BadRun{{"--scene", "FlowRoom", "--content", "no-such-content"},
                "",
                "--content: no such folder \"no-such-content\""}));

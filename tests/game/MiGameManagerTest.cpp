@@ -180,6 +180,37 @@ TEST_F(SaveFile, UnreadableFileIsReportedOnceAndTreatedAsAbsent) {
     EXPECT_EQ(MiGameManager::ObtenerPosicionGuardada(), glm::vec3(1, 2, 3));
 }
 
+// A bad file is said once per state of the file, however often the game reads it, and what
+// is wrong with it is said as it is.
+TEST_F(SaveFile, BadFileIsReportedOncePerStateOfTheFile) {
+    const struct {
+        const char* text;
+        const char* says;
+    } cases[] = {
+        {"{\"posX\":1,", "no es un JSON válido"},
+        {"[1, 2, 3]", "no es un objeto JSON"},
+        {"\"posX\"", "no es un objeto JSON"},
+        {"{\"posX\":2,", "no es un JSON válido"},
+    };
+    for (const auto& c : cases) {
+        WriteText(File(), c.text);
+        log.Clear();
+        for (int read = 0; read < 3; ++read) EXPECT_FALSE(MiGameManager::ExisteAlgunaEscenaGuardada());
+        EXPECT_EQ(log.Count(LogLevel::Error, "MiGameManager:"), 1) << c.text << "\n" << log.Dump();
+        EXPECT_EQ(log.Count(LogLevel::Error, File().string() + " " + c.says), 1) << c.text << "\n" << log.Dump();
+    }
+}
+
+// Numbers no float holds are as good as missing: the player is never put at infinity.
+TEST_F(SaveFile, PositionsNoFloatHoldsKeepTheirDefault) {
+    WriteText(File(), R"({"posX":1e300,"posY":-1e39,"posZ":2,"nombreEscena":"Quelva","idioma":4294967297})");
+    MiGameManager::SaveData d = MiGameManager::CargarDatosExistente();
+    EXPECT_EQ(d.posX, 0);
+    EXPECT_EQ(d.posY, 0);
+    EXPECT_EQ(d.posZ, 2);
+    EXPECT_EQ(d.idioma, Idioma::Ingles);
+}
+
 TEST_F(SaveFile, FailedWriteIsLoggedWithThePathAndGuardsStayClear) {
     std::filesystem::create_directories(File());  // a folder where the save file should be
     MiGameManager::CambiarIdioma(Idioma::Ruso);

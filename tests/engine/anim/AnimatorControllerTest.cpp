@@ -153,5 +153,20 @@ TEST_F(ControllerFiles, AFileThatDoesNotLoadIsReportedOnce) {
     EXPECT_EQ(log.Count(LogLevel::Error, "anim/Missing.controller.json: cannot be read"), 1) << log.Dump();
 }
 
+// A controller may only name clips below the content folder, even when the file is there.
+TEST_F(ControllerFiles, ClipsOutsideTheContentFolderAreRefused) {
+    WriteContent("anim/Spin.clip.json", R"({ "format": "locura-clip/1", "length": 0.75 })");
+    const std::string folder = contentDir.filename().string();
+    const std::string outside[] = {(contentDir / "anim/Spin.clip.json").string(),
+                                   "../" + folder + "/anim/Spin.clip.json", "anim/../../" + folder + "/anim/Spin.clip.json"};
+    for (size_t i = 0; i < std::size(outside); ++i) {
+        const std::string file = "anim/Out" + std::to_string(i) + ".controller.json";
+        WriteContent(file, ControllerJson("", R"({ "name": "Spin", "clip": { "asset": ")" + outside[i] + R"(" } })", ""));
+        EXPECT_FALSE(AnimatorController::Load(file)) << outside[i];
+        EXPECT_EQ(log.Count(LogLevel::Error, "asset path \"" + outside[i] + "\" must be relative and stay inside the content folder"), 1)
+            << log.Dump();
+    }
+}
+
 } // namespace
 } // namespace locura::test

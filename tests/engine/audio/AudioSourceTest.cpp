@@ -1,3 +1,4 @@
+#include "engine/audio/Audio.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Scene.h"
@@ -48,6 +49,26 @@ TEST_F(AudioSourcePlayback, ClipEndsAfterItsLengthDividedByPitch) {
         EXPECT_EQ(Events().Count(SoundEventKind::Stopped), 0) << "it ended by itself";
         world.DestroyNow(&source->Object());
     }
+}
+
+// The game itself never reads the record, so nothing is kept unless asked for: a long game's
+// memory stays flat however many sounds it plays.
+TEST_F(AudioSourcePlayback, EventsAreRecordedOnlyWhenAskedFor) {
+    AudioSource* source = MakeSource("Radio", SineClip("blip", 0.05));
+    struct RecordAgainAtTheEnd {
+        ~RecordAgainAtTheEnd() { Audio::SetRecordEvents(true); }
+    } restore;
+    Audio::SetRecordEvents(false);
+    for (int i = 0; i < 20; ++i) {
+        source->Play();
+        StepFrames(6);
+    }
+    EXPECT_TRUE(Events().Events().empty()) << Events().Dump();
+    Audio::SetRecordEvents(true);
+    source->Play();
+    StepFrames(6);
+    EXPECT_EQ(Events().Count(SoundEventKind::Started, "blip"), 1);
+    EXPECT_EQ(Events().Count(SoundEventKind::Ended, "blip"), 1);
 }
 
 TEST_F(AudioSourcePlayback, LoopingClipWrapsUntilLoopIsSwitchedOff) {

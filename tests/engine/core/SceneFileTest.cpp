@@ -495,6 +495,72 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---------------------------------------------------------------- checking
 
+// A number its field cannot hold is refused by name, never converted (that would be undefined).
+TEST_F(SceneFileTest, NumbersOutsideWhatTheirFieldHoldsAreRefused) {
+    const std::string intRange = "expected a whole number from -2147483648 to 2147483647";
+    const std::string coordinates = "expected finite numbers from -1e9 to 1e9";
+    const struct {
+        const char* field;
+        const char* value;
+        std::string why;  // empty: accepted
+    } cases[] = {
+        {"count", "2147483647", ""},
+        {"count", "-2147483648", ""},
+        {"count", "2147483648", intRange},
+        {"count", "-2147483649", intRange},
+        {"count", "1e300", intRange},
+        {"count", "-1e300", intRange},
+        {"count", "18446744073709551615", intRange},
+        {"count", "3e9", intRange},
+        {"count", "1e9", ""},
+        {"codes", "[1, 1e20]", "item 1: " + intRange},
+        {"speed", "3.4e38", ""},
+        {"speed", "1e39", "expected a finite number"},
+        {"speed", "-1e300", "expected a finite number"},
+        {"offset", "[0, 1e9, -1e9]", ""},
+        {"offset", "[0, 1e10, 0]", coordinates},
+        {"offset", "[1e300, 0, 0]", coordinates},
+        {"mood", "7", "no constant has the number 7"},
+        {"mood", "4294967296", "no constant has the number 4294967296"},
+    };
+    for (const auto& c : cases) {
+        std::string error = Build(SceneText(std::string(R"({ "id": "door1", "components": [ { "type": "SfProbe", ")") +
+                                            c.field + "\": " + c.value + " } ] }"));
+        std::string expected = c.why.empty() ? "" : kDoor + "field \"SfProbe." + c.field + "\": " + c.why;
+        EXPECT_EQ(error, expected) << c.field << " = " << c.value;
+    }
+    const std::pair<const char*, const char*> transforms[] = {
+        {"position", "[1e300, 0, 0]"}, {"scale", "[1, 1e10, 1]"}, {"rotation", "[0, 0, -1e300]"}};
+    for (const auto& [key, value] : transforms)
+        EXPECT_EQ(Build(SceneText(std::string(R"({ "id": "door1", ")") + key + "\": " + value + " }")),
+                  kDoor + "field \"" + key + "\": " + coordinates)
+            << key;
+}
+
+// Asset paths from data stay inside the content folder and never throw, however long.
+TEST_F(SceneFileTest, AssetPathsStayInsideTheContentFolder) {
+    const std::string longName(300, 'x');
+    const struct {
+        std::string path;
+        std::string why;
+    } cases[] = {
+        {"/etc/passwd", "must be relative and stay inside the content folder"},
+        {"../../../etc/passwd", "must be relative and stay inside the content folder"},
+        {"audio/../../outside.wav", "must be relative and stay inside the content folder"},
+        {"audio\\\\x.wav", "must use \"/\" between folders"},
+        {"audio/" + longName + ".wav", "has a name longer than 255 bytes"},
+        {"", "is empty"},
+    };
+    for (const auto& c : cases) {
+        std::string error = Build(Door(R"({ "type": "SfProbe", "sound": { "asset": ")" + c.path + R"(" } })"));
+        std::string shown = c.path == "audio\\\\x.wav" ? "audio\\x.wav" : c.path;
+        EXPECT_EQ(error, kDoor + "field \"SfProbe.sound\": asset path \"" + shown + "\" " + c.why) << c.path;
+    }
+    std::string error;
+    EXPECT_EQ(SceneFile::Instantiate("prefabs/" + longName, content.Dir(), world, nullptr, error), nullptr);
+    EXPECT_NE(error.find("is not a prefab path inside the content folder"), std::string::npos) << error;
+}
+
 TEST_F(SceneFileTest, CheckReportsEveryFaultOfAFileInOrder) {
     content.Write("scenes/Many.scene.json", R"({ "format": "locura-scene/1", "name": "Many", "objects": [
         { "id": "a", "layer": 40, "components": [ { "type": "Nope" }, { "type": "SfProbe", "count": "x" } ] },

@@ -17,6 +17,7 @@ std::vector<std::string> journal;
 struct SmProbe : Component {
     std::string label;
     void OnCreate() override { journal.push_back("create " + label); }
+    void OnStart() override { journal.push_back("start " + label); }
 };
 
 } // namespace
@@ -177,6 +178,41 @@ TEST_F(SceneManagerTest, LoadedNotificationComesAfterOnCreateAndTellsTheMode) {
     EXPECT_EQ(SceneManager::ActiveSceneName(), "A");
     EXPECT_NE(world.FindByName("A-thing"), nullptr);
     EXPECT_NE(world.FindByName("B-thing"), nullptr);
+}
+
+// Two scene changes asked for in one frame (two timers, two fades): the last one wins and
+// nothing of the other is ever built.
+TEST_F(SceneManagerTest, TwoLoadsAskedForInOneFrameLeaveOnlyTheLast) {
+    ASSERT_TRUE(SceneManager::LoadSceneNow("A"));
+    StepFrames(1);
+    journal.clear();
+    SceneManager::LoadScene("B");
+    SceneManager::LoadScene("A");
+    StepFrames(2);
+    EXPECT_EQ(journal, (std::vector<std::string>{"create a", "start a"}));
+    EXPECT_EQ(SceneManager::ActiveSceneName(), "A");
+    EXPECT_EQ(log.Count("Scene loaded: B"), 0) << log.Dump();
+    EXPECT_EQ(world.FindByName("B-thing"), nullptr);
+}
+
+// Two loads that do commit in one frame: the first's objects are destroyed before their first
+// frame and must leave the start queue before their memory goes.
+TEST_F(SceneManagerTest, ASceneReplacedInTheFrameItLoadedNeverStarts) {
+    world.AtEndOfFrame([] { SceneManager::LoadSceneNow("B"); });
+    StepFrames(1);
+    const size_t startsOfB = world.PendingStarts();
+    ASSERT_GT(startsOfB, 0u);
+    StepFrames(1);
+    journal.clear();
+    world.AtEndOfFrame([] {
+        SceneManager::LoadSceneNow("A");
+        SceneManager::LoadSceneNow("B");
+    });
+    StepFrames(1);
+    EXPECT_EQ(world.PendingStarts(), startsOfB) << "only B's new objects wait for their first frame";
+    StepFrames(1);
+    EXPECT_EQ(journal, (std::vector<std::string>{"create a", "create b", "start b"}));
+    EXPECT_EQ(SceneManager::ActiveSceneName(), "B");
 }
 
 } // namespace

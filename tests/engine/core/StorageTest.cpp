@@ -12,6 +12,8 @@
 #include <sstream>
 #include <string>
 #include <system_error>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace locura::test {
 namespace fs = std::filesystem;
@@ -166,6 +168,30 @@ TEST_F(StorageFiles, RealFaultsWithoutHooks) {
     // A path that names a folder is refused before anything is created.
     EXPECT_FALSE(Storage::WriteFileAtomic((dir / "new").string() + "/", "x"));
     EXPECT_FALSE(fs::exists(dir / "new"));
+}
+
+// Saves cut short by a kill leave their temporary file; the next start removes those whose
+// process is gone and nothing else.
+TEST_F(StorageFiles, StartRemovesTemporariesOfSavesThatNeverFinished) {
+    pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ASSERT_GT(child, 0);
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+    const std::string gone = std::to_string(child);
+    const std::string mine = std::to_string(::getpid());
+    const std::set<std::string> stale = {".saveData.json.tmp-" + gone + "-0", ".prefs.json.tmp-" + gone + "-17"};
+    const std::set<std::string> kept = {"saveData.json", "prefs.json", ".saveData.json.tmp-" + mine + "-3",
+                                        ".prefs.json.tmp-1-0",  // a process that still runs
+                                        "notes.tmp-" + gone + "-1", ".x.tmp-" + gone + "-",
+                                        ".x.tmp-" + gone + "-1a", ".tmp-" + gone + "-1"};
+    for (const std::string& name : stale) Put(dir / name, "half");
+    for (const std::string& name : kept) Put(dir / name, "whole");
+    EXPECT_EQ(Storage::RemoveStaleTemporaries(dir.string()), 2);
+    EXPECT_EQ(Entries(dir), kept);
+    EXPECT_EQ(log.Count(LogLevel::Info, "removed 2 temporary files of interrupted saves"), 1) << log.Dump();
+    EXPECT_EQ(Storage::RemoveStaleTemporaries(dir.string()), 0);
+    EXPECT_EQ(Storage::RemoveStaleTemporaries((dir / "missing").string()), 0);
+    EXPECT_EQ(log.Lines().size(), 1u) << "nothing to remove says nothing";
 }
 
 TEST_F(StorageFiles, ReadTellsMissingFromUnreadable) {

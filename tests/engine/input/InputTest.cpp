@@ -145,6 +145,28 @@ TEST_F(InputState, TouchesKeepTheirOrderAndAFingerCanComeBack) {
     EXPECT_EQ(Input::GetTouch(1).position, glm::vec2(40, 40));
 }
 
+// Many fingers at once (a crowd of events in one frame): each event finds its own finger,
+// also after lifted fingers leave the list.
+TEST_F(InputState, ManyFingersInOneFrameEachKeepTheirOwnTouch) {
+    constexpr int kFingers = 2000;
+    for (int f = 0; f < kFingers; ++f) Finger(Kind::TouchDown, f * 7, static_cast<float>(f), 0);
+    Frame();
+    ASSERT_EQ(Input::TouchCount(), kFingers);
+    for (int f = 0; f < kFingers; f += 2) Finger(Kind::TouchUp, f * 7, static_cast<float>(f), 0);
+    Frame();
+    Frame();  // the lifted ones are gone
+    ASSERT_EQ(Input::TouchCount(), kFingers / 2);
+    for (int f = 1; f < kFingers; f += 2) Finger(Kind::TouchMove, f * 7, static_cast<float>(f), 5);
+    Frame();
+    for (int i = 0; i < Input::TouchCount(); ++i) {
+        const Touch t = Input::GetTouch(i);
+        const int f = 2 * i + 1;
+        ASSERT_EQ(t.fingerId, f * 7) << i;
+        EXPECT_EQ(t.position, glm::vec2(static_cast<float>(f), 5)) << f;
+        EXPECT_EQ(t.phase, TouchPhase::Moved) << f;
+    }
+}
+
 TEST_F(InputState, StrayTouchEventsAreIgnoredAndOffScreenPositionsKept) {
     Finger(Kind::TouchMove, 7, 5, 5);  // no such finger
     Finger(Kind::TouchUp, 8, 5, 5);

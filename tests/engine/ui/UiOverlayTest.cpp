@@ -147,6 +147,35 @@ TEST_F(UiOverlayTest, TextQuadsSampleTheirGlyphsFromTheFontTexture) {
     }
 }
 
+// A text longer than a page (a pasted file) is cut to the drawing limit, with one WARN.
+TEST_F(UiOverlayTest, OverlongTextDrawsItsFirstCharactersAndWarnsOnce) {
+    if (!FontAtlas::Default()) GTEST_SKIP() << "the default font is not installed";
+    const size_t limit = Text::kMaxDrawnCharacters;
+    auto repeat = [](const std::string& unit, size_t n) {
+        std::string out;
+        for (size_t i = 0; i < n; ++i) out += unit;
+        return out;
+    };
+    const struct {
+        std::string text;
+        size_t quads;
+        int warnings;
+    } cases[] = {
+        {repeat("a", limit), limit, 0},
+        {repeat("a", limit + 1), limit, 1},
+        {repeat("Я", limit + 5), limit, 1},  // two bytes each: never cut inside one
+        {repeat("a", 160000), limit, 1},
+    };
+    for (const auto& c : cases) {
+        LogCapture capture;
+        Text* text = MakeText(c.text, 12, glm::vec2(0), glm::vec2(1280, 720));
+        EXPECT_EQ(Collect().size(), c.quads);
+        EXPECT_EQ(Collect().size(), c.quads);
+        EXPECT_EQ(capture.Count(LogLevel::Warn, "characters are drawn"), c.warnings) << capture.Dump();
+        world.DestroyNow(&text->Object());
+    }
+}
+
 TEST_F(UiOverlayTest, MissingSpriteOrTextureIsSaidOnceAndOnlyThatElementIsSkipped) {
     const std::string contentDir = SceneManager::ContentDir();
     SceneManager::SetContentDir(std::filesystem::temp_directory_path().string());

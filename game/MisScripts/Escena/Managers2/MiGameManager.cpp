@@ -10,6 +10,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <functional>
+#include <limits>
+#include <utility>
 
 using namespace locura;
 
@@ -26,9 +29,21 @@ std::string FloatText(float value) {
     return std::string(buf, res.ptr);
 }
 
+// A number a float cannot hold (1e300) is as good as missing: it would put the player at infinity.
 void ReadFloat(const Json& j, const char* key, float& out) {
     auto it = j.find(key);
-    if (it != j.end() && it->is_number()) out = it->get<float>();
+    if (it != j.end() && it->is_number() && FitsFloat(it->get<double>()))
+        out = static_cast<float>(it->get<double>());
+}
+
+/// Says what is wrong with the save file once per state of the file: reads that meet the same
+/// bytes (or the same read error) again stay quiet.
+void ReportOnce(const std::string& path, const std::string& state, const std::string& line) {
+    static std::string lastReported;
+    std::string key = path + '\0' + std::to_string(std::hash<std::string>{}(state)) + '\0' + line;
+    if (key == lastReported) return;
+    lastReported = std::move(key);
+    Log::Error(line);
 }
 } // namespace
 
@@ -54,7 +69,8 @@ std::optional<MiGameManager::SaveData> MiGameManager::Deserializar(const std::st
     auto name = j.find("nombreEscena");
     if (name != j.end() && name->is_string()) d.nombreEscena = name->get<std::string>();
     auto idioma = j.find("idioma");
-    if (idioma != j.end() && idioma->is_number_integer()) d.idioma = static_cast<Idioma>(idioma->get<int32_t>());
+    if (idioma != j.end() && idioma->is_number_integer() && std::in_range<int32_t>(idioma->get<int64_t>()))
+        d.idioma = static_cast<Idioma>(idioma->get<int32_t>());
     return d;
 }
 
@@ -64,13 +80,17 @@ std::optional<MiGameManager::SaveData> MiGameManager::LeerArchivo() {
     switch (Storage::ReadFile(path, text, error)) {
     case ReadStatus::Missing: return std::nullopt;
     case ReadStatus::Failed:
-        Log::Error("MiGameManager: no se pudo leer el archivo de guardado " + path + ": " + error);
+        ReportOnce(path, error, "MiGameManager: no se pudo leer el archivo de guardado " + path + ": " + error);
         return std::nullopt;
     case ReadStatus::Ok: break;
     }
     auto data = Deserializar(text);
-    if (!data) Log::Error("MiGameManager: el archivo de guardado " + path + " no es un JSON válido");
-    return data;
+    if (data) return data;
+    const bool json = Json::accept(text);
+    ReportOnce(path, text,
+               "MiGameManager: el archivo de guardado " + path +
+                   (json ? " no es un objeto JSON" : " no es un JSON válido"));
+    return std::nullopt;
 }
 
 MiGameManager* MiGameManager::Instance() {

@@ -62,10 +62,12 @@ TEST_F(ChangeTrigger, WithEventsTheFigureNoiseAndSoundComeThenTheSceneAfterSeven
 
 TEST_F(ChangeTrigger, WithoutEventsOnlyTheFadeAfterTheFirstWait) {
     const double entered = Walk();
-    EXPECT_NEAR(StepUntilScene("Quelva") - entered, 4.3, 0.03);
+    // The room's objects go with the scene change: look at them while they still stand.
+    StepSeconds(3.5);
     EXPECT_FALSE(figure->ActiveSelf());
     EXPECT_FALSE(noise->Enabled());
     EXPECT_FALSE(source->IsPlaying());
+    EXPECT_NEAR(StepUntilScene("Quelva") - entered, 4.3, 0.03);
 }
 
 TEST_F(ChangeTrigger, TwoEntriesFadeTwiceAndTheSceneLoadsOnceAfterTheFirst) {
@@ -74,9 +76,10 @@ TEST_F(ChangeTrigger, TwoEntriesFadeTwiceAndTheSceneLoadsOnceAfterTheFirst) {
     const double entered = Walk();
     StepSeconds(1);
     Walk();
+    StepSeconds(5);
+    EXPECT_FALSE(source->IsPlaying()) << "no clip, no sound";
     EXPECT_NEAR(StepUntilScene("Quelva") - entered, 7.3, 0.03);
     EXPECT_EQ(log.Count("Scene loaded: Quelva"), 1);
-    EXPECT_FALSE(source->IsPlaying()) << "no clip, no sound";
 }
 
 // A dead player goes to "GameOver", whatever fade is asked for during the death's wait.
