@@ -1,11 +1,15 @@
 #include "engine/app/App.h"
 
 #include "engine/app/CommandLine.h"
+#include "engine/app/DataFolder.h"
+#include "engine/app/FrameLoop.h"
 #include "engine/app/HeadlessBackend.h"
 #include "engine/app/OpenUrl.h"
+#include "engine/app/ScriptRunner.h"
 #include "engine/app/SdlBackend.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/audio/OpenALBackend.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/Random.h"
@@ -71,35 +75,41 @@ std::unique_ptr<AppBackend> MakeBackend(const AppOptions& options) {
     return std::make_unique<HeadlessBackend>(options.dt, true);
 }
 
-bool LimitReached(const AppOptions& options, long long frames, std::optional<long long> secondsInFrames) {
-    if (options.frames) return frames >= *options.frames;
-    if (secondsInFrames) return frames >= *secondsInFrames;
-    // Same tolerance as script times: --seconds 1 with --dt 0.05 is twenty frames.
-    if (options.seconds) return Time::RealTime() + 1e-6 >= *options.seconds;
-    return false;
+/// The sound the run plays through, chosen here as the renderer is: a player hears the sound
+/// card; headless runs, tests and --audio-out keep the silent clock, and so does a machine
+/// whose device does not open (one WARN).
+void ChooseSound(const AppOptions& options, World& world) {
+    AudioSystem& audio = AudioSystem::Of(world);
+    if (options.headless || !options.audioOutPath.empty()) return;
+    std::string error;
+    if (std::unique_ptr<OpenALBackend> device = OpenALBackend::Open(Audio::DeviceName(), error))
+        audio.UseBackend(std::move(device));
+    else
+        Log::Warn("Audio: " + error + "; sound plays on the virtual backend (no device)");
 }
 
-/// The frame loop; returns the number of frames run. Script lines due at a frame run before
-/// it, once its real time is known, so their input is applied in that frame.
+/// The frame loop. A window run under a script steps the same fixed frame time as headless, so
+/// the script's lines land on the same frames however slow a frame is.
 long long RunFrames(const AppOptions& options, World& world, AppBackend& backend, ScriptRunner* script) {
-    long long frames = 0;
-    // Fixed frames are counted, not summed: 3000 sums of 0.02f fall short of 60.
-    std::optional<long long> secondsInFrames;
-    if (options.seconds && dynamic_cast<HeadlessBackend*>(&backend))
-        secondsInFrames = FramesFor(*options.seconds, backend.NextFrameSeconds());
-    while (!LimitReached(options, frames, secondsInFrames) && !quitRequested) {
-        if (!backend.PumpEvents(Deliver)) break;
-        float dt = backend.NextFrameSeconds();
-        if (script) {
-            script->RunDue(Time::RealTime() + dt);
-            if (script->QuitRequested()) break;
-        }
-        if (quitRequested) break;
-        world.Step(dt);
-        backend.EndFrame();
-        ++frames;
+    std::optional<float> fixed;
+    if (script && !options.headless) {
+        fixed = options.dt;
+        Log::Info("Script run: every frame steps a fixed " + std::to_string(options.dt) + " s of real time");
     }
-    return frames;
+    FrameLimits limits{options.frames, options.seconds};
+    // Fixed frames are counted, not summed: 3000 sums of 0.02f fall short of 60.
+    if (!limits.frames && options.seconds && (fixed || dynamic_cast<HeadlessBackend*>(&backend)))
+        limits.frames = FramesFor(*options.seconds, fixed.value_or(backend.NextFrameSeconds()));
+    FrameLoop loop(world, backend, Deliver, script, limits, fixed);
+    return loop.Run([] { return quitRequested; });
+}
+
+/// Script positions are pixels of the screen size asked for; a window of another size gets
+/// them scaled, so the same script presses the same button in the window as headless.
+InputSink ScriptSink(int askedWidth, int askedHeight) {
+    return [askedWidth, askedHeight](const InputEvent& event) {
+        Deliver(ScriptRunner::MapToScreen(event, askedWidth, askedHeight, Screen::Width(), Screen::Height()));
+    };
 }
 
 /// --screenshot: the last frame's state drawn once more, read before anything is shown, so the
@@ -150,21 +160,23 @@ int Run(int argc, char** argv, const AppInfo& info) {
     if (!options.scriptPath.empty()) {
         Script parsed;
         if (!ScriptParser::Load(options.scriptPath, parsed, error)) return FailBeforeRun(program, error);
-        script.emplace(std::move(parsed), Deliver);
+        script.emplace(std::move(parsed), ScriptSink(options.screenWidth, options.screenHeight));
     }
 
     SceneManager::SetContentDir(options.contentDir);
+    if (SceneManager::SceneNames().empty())
+        return FailBeforeRun(program, "--content: \"" + options.contentDir + "\" holds no scenes (no scenes/*.scene.json)");
     if (!SceneManager::IsSceneInGame(options.scene))
         return FailBeforeRun(program, "--scene: \"" + options.scene + "\" is not one of the game's scenes");
 
     quitRequested = false;
-    // A player hears the sound card; headless runs, tests and --audio-out keep the device closed.
-    const bool silent = options.headless || !options.audioOutPath.empty();
-    Audio::SetOutput(silent ? AudioOutput::Virtual : AudioOutput::Device);
+    // The world starts on the silent clock; the sound card, if any, is chosen below.
+    Audio::SetOutput(AudioOutput::Virtual);
     World world;
     if (!options.audioOutPath.empty() && !Audio::SetOutputFile(options.audioOutPath, &error))
         return FailBeforeRun(program, "--audio-out: " + error);
     Random::Seed(options.seed);
+    Storage::SetDefaultPersistentDataPath(PlatformDataFolder());
     Storage::SetPersistentDataPath(options.dataDir);
     Storage::RemoveStaleTemporaries(Storage::PersistentDataPath());
     Screen::SetSize(options.screenWidth, options.screenHeight);
@@ -172,11 +184,9 @@ int Run(int argc, char** argv, const AppInfo& info) {
     std::unique_ptr<AppBackend> backend = MakeBackend(options);
     RenderSystem::Of(world).SetRenderer(backend->GetRenderer());
     UiOverlay::Of(world);
-    AudioSystem::Of(world);  // opens the sound device now, before the first scene plays anything
-    if (auto* window = dynamic_cast<SdlBackend*>(backend.get())) {
-        window->SetFocusHook([&world](bool focused) { FocusChanged(world, focused); });
-        SetUrlOpener(&SdlBackend::OpenUrlInBrowser);
-    }
+    ChooseSound(options, world);  // before the first scene plays anything
+    backend->SetFocusHook([&world](bool focused) { FocusChanged(world, focused); });
+    SetUrlOpener(backend->GetUrlOpener());
 
     if (!SceneManager::LoadSceneNow(options.scene)) return kExitFailed;
     long long frames = RunFrames(options, world, *backend, script ? &*script : nullptr);

@@ -2,7 +2,7 @@
 // sets up the World, the content folder, the data directory and the screen size, loads the
 // first scene, then runs frames until the time or frame limit, a script quit, or Quit().
 #pragma once
-#include "engine/app/ScriptRunner.h"
+#include "engine/input/InputSink.h"
 
 #include <string>
 

@@ -1,8 +1,11 @@
 // What the main loop needs from the platform: the real time of each frame, the window's
-// events, and showing the finished frame. Headless runs use HeadlessBackend; a window backend
-// (SDL) implements the same interface.
+// events, showing the finished frame, and word when the player looks away. Headless runs use
+// HeadlessBackend; a window backend (SDL) implements the same interface.
 #pragma once
-#include "engine/app/ScriptRunner.h"
+#include "engine/app/OpenUrl.h"
+#include "engine/input/InputSink.h"
+
+#include <functional>
 
 namespace locura {
 class Renderer;
@@ -21,6 +24,11 @@ public:
     virtual void EndFrame() = 0;
     /// Where frames are drawn; nullptr without a GL context (the null renderer is used).
     virtual Renderer* GetRenderer() { return nullptr; }
+    /// Called with false when the window loses focus or the app goes to the background, and
+    /// with true on return (once per change). A backend without a window never calls it.
+    virtual void SetFocusHook(std::function<void(bool focused)>) {}
+    /// How this platform opens a web address; empty where there is none (the address is logged).
+    virtual UrlOpener GetUrlOpener() { return nullptr; }
 };
 
 } // namespace locura::app

@@ -48,7 +48,39 @@ std::string_view FirstWord(std::string_view line) {
     return line.substr(0, end);
 }
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+/// Length of the well-formed UTF-8 sequence at s[0] (a byte of 0x80 or more), 0 if there is none.
+size_t Utf8SequenceLength(std::string_view s) {
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(s[i]); };
+    const unsigned char lead = byte(0);
+    const size_t length = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 && lead < 0xE0 ? 2 : 0;
+    if (length == 0 || s.size() < length || lead >= 0xF5) return 0;
+    for (size_t i = 1; i < length; ++i)
+        if ((byte(i) & 0xC0) != 0x80) return 0;
+    return length;
+}
+
+/// The text as a person can read it in an error line: control bytes and bytes that are not
+/// UTF-8 (a binary file given as a script) become \xNN.
+std::string Printable(std::string_view text) {
+    std::string out;
+    for (size_t i = 0; i < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        const size_t sequence = c >= 0x80 ? Utf8SequenceLength(text.substr(i)) : (c >= 0x20 && c != 0x7F ? 1 : 0);
+        if (sequence > 0) {
+            out.append(text.substr(i, sequence));
+            i += sequence;
+            continue;
+        }
+        static constexpr char kHex[] = "0123456789ABCDEF";
+        out += "\\x";
+        out += kHex[c >> 4];
+        out += kHex[c & 0xF];
+        ++i;
+    }
+    return out;
+}
+
+std::string Quoted(std::string_view text) { return "\"" + Printable(text) + "\""; }
 
 /// Reads the words of one line in order; the first failure keeps its reason in `error`.
 class LineReader {
@@ -238,7 +270,7 @@ bool ScriptParser::Parse(std::string_view text, const std::string& file, Script&
         if (!ParseLine(line, command, empty, why)) return error = file + ":" + std::to_string(number) + ": " + why, false;
         if (empty) continue;
         if (command.time < lastTime) {
-            error = file + ":" + std::to_string(number) + ": time " + std::string(FirstWord(line)) +
+            error = file + ":" + std::to_string(number) + ": time " + Printable(FirstWord(line)) +
                     " goes back before the line above it";
             return false;
         }

@@ -34,6 +34,13 @@ void ScriptRunner::Execute(const ScriptCommand& command) {
     }
 }
 
+InputEvent ScriptRunner::MapToScreen(InputEvent event, int askedWidth, int askedHeight, int width, int height) {
+    if (askedWidth <= 0 || askedHeight <= 0 || (askedWidth == width && askedHeight == height)) return event;
+    event.x = event.x * static_cast<float>(width) / static_cast<float>(askedWidth);
+    event.y = event.y * static_cast<float>(height) / static_cast<float>(askedHeight);
+    return event;
+}
+
 SceneObject* ScriptRunner::FindObject(const World& world, std::string_view idOrName) {
     SceneObject* byId = nullptr;
     SceneObject* byName = nullptr;

@@ -4,6 +4,7 @@
 // argument does not convert, writes one ERROR line and the run goes on.
 #pragma once
 #include "engine/app/Script.h"
+#include "engine/input/InputSink.h"
 
 #include <functional>
 #include <string_view>
@@ -17,8 +18,6 @@ struct TypeInfo;
 
 namespace locura::app {
 
-using InputSink = std::function<void(const InputEvent&)>;
-
 class ScriptRunner {
 public:
     /// `sink` receives the script's input events; may be empty (they are then dropped).
@@ -30,6 +29,10 @@ public:
     bool QuitRequested() const { return quit; }
     /// Every command has run (or a quit ended the script).
     bool Finished() const { return quit || next >= script.commands.size(); }
+
+    /// A script position (pixels of the screen size the run asked for) in a screen of another
+    /// size: both axes scale, so a press lands on the same interface element.
+    static InputEvent MapToScreen(InputEvent event, int askedWidth, int askedHeight, int width, int height);
 
     /// Runs one command now, whatever its time.
     void Execute(const ScriptCommand& command);

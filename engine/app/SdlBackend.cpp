@@ -5,6 +5,7 @@
 #include "engine/render/GlRenderer.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace locura::app {
 namespace {
@@ -32,14 +33,10 @@ InputEvent MakeEvent(InputEvent::Kind kind, float x, float y) {
 
 std::string SdlError(const std::string& what) { return what + ": " + SDL_GetError(); }
 
-/// Keeps a wished window size inside the display's usable area, with its shape.
 void FitToDisplay(int& width, int& height) {
     SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return;
-    float scale = std::min({1.0f, 0.9f * static_cast<float>(usable.w) / static_cast<float>(width),
-                            0.9f * static_cast<float>(usable.h) / static_cast<float>(height)});
-    width = std::max(1, static_cast<int>(static_cast<float>(width) * scale));
-    height = std::max(1, static_cast<int>(static_cast<float>(height) * scale));
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return;
+    SdlBackend::FitInside(width, height, usable.w, usable.h);
 }
 
 void RequestContext(bool es) {
@@ -224,7 +221,33 @@ std::string SdlEventTranslator::KeyName(SDL_Scancode scancode) {
 
 // ---------------------------------------------------------------- the window
 
+void SdlBackend::FitInside(int& width, int& height, int usableWidth, int usableHeight) {
+    if (usableWidth <= 0 || usableHeight <= 0 || (width <= usableWidth && height <= usableHeight)) return;
+    float scale = std::min(static_cast<float>(usableWidth) / static_cast<float>(width),
+                           static_cast<float>(usableHeight) / static_cast<float>(height));
+    width = std::max(1, static_cast<int>(static_cast<float>(width) * scale));
+    height = std::max(1, static_cast<int>(static_cast<float>(height) * scale));
+}
+
+/// A desktop without a display server: SDL would probe the drivers anyway and the Wayland one
+/// complains on standard error. A phone always has its screen.
+static bool NoDisplayServer() {
+#ifdef __ANDROID__
+    return false;
+#else
+    const auto set = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value && *value;
+    };
+    return !set("DISPLAY") && !set("WAYLAND_DISPLAY");
+#endif
+}
+
 std::unique_ptr<SdlBackend> SdlBackend::Open(const SdlWindowOptions& options, std::string& error) {
+    if (!options.allowOffscreen && NoDisplayServer()) {
+        error = "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
+        return nullptr;
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = SdlError("no display");
         return nullptr;
@@ -260,8 +283,12 @@ std::unique_ptr<SdlBackend> SdlBackend::Open(const SdlWindowOptions& options, st
     backend->vsync = options.vsync && SDL_GL_SetSwapInterval(1) == 0;
     if (!options.vsync) SDL_GL_SetSwapInterval(0);
     backend->ReadSizes();
-    Log::Info("Window " + std::to_string(Screen::Width()) + "x" + std::to_string(Screen::Height()) + ": " +
-              backend->description + (backend->vsync ? ", vsync" : ", no vsync: paced to 60 frames a second"));
+    std::string size = std::to_string(Screen::Width()) + "x" + std::to_string(Screen::Height());
+    if (Screen::Width() != options.width || Screen::Height() != options.height)
+        size += " (asked " + std::to_string(options.width) + "x" + std::to_string(options.height) +
+                ", which the display does not fit: script positions are scaled to the window)";
+    Log::Info("Window " + size + ": " + backend->description +
+              (backend->vsync ? ", vsync" : ", no vsync: paced to 60 frames a second"));
     return backend;
 }
 

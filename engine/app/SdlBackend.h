@@ -73,7 +73,8 @@ private:
 
 struct SdlWindowOptions {
     std::string title = "Locura";
-    /// Wished size in pixels; kept inside the display unless fitToDisplay is off.
+    /// Wished size in pixels: opened as asked when the display's usable area holds it, else
+    /// shrunk to fit with its shape (unless fitToDisplay is off).
     int width = 1280;
     int height = 720;
     bool fitToDisplay = true;
@@ -87,8 +88,12 @@ public:
     /// Opens the window and its GL context and makes the renderer. nullptr with a one-line
     /// reason when there is no display or no usable GL context.
     static std::unique_ptr<SdlBackend> Open(const SdlWindowOptions& options, std::string& error);
+    /// Shrinks a wished size, keeping its shape, only when it does not fit the usable area
+    /// (an area of 0 or less: no display size known, nothing changes).
+    static void FitInside(int& width, int& height, int usableWidth, int usableHeight);
     /// Opens a web address in the system browser (the app's URL opener while a window is open).
     static bool OpenUrlInBrowser(const std::string& url);
+    UrlOpener GetUrlOpener() override { return &SdlBackend::OpenUrlInBrowser; }
     ~SdlBackend() override;
 
     /// Real seconds since the previous frame began (1/60 for the first).
@@ -98,9 +103,7 @@ public:
     void EndFrame() override;
     Renderer* GetRenderer() override;
 
-    /// Called with false when the window loses focus or the app goes to the background, and
-    /// with true on return (once per change).
-    void SetFocusHook(std::function<void(bool focused)> hook) { focusHook = std::move(hook); }
+    void SetFocusHook(std::function<void(bool focused)> hook) override { focusHook = std::move(hook); }
     /// "OpenGL ES 3.2 Mesa 22.3.6 (llvmpipe ...)" and the like.
     const std::string& ContextDescription() const { return description; }
     bool IsGlEs() const { return es; }

@@ -35,6 +35,24 @@ Json Codec<glm::quat>::Write(const glm::quat& v) {
     return WriteFloats<3>(&euler[0]);
 }
 
+namespace {
+std::string& GeneratedAssetFolder() {
+    static std::string folder;
+    return folder;
+}
+} // namespace
+
+void SetGeneratedAssetFolder(std::string folder) { GeneratedAssetFolder() = std::move(folder); }
+
+std::string AssetFilePath(const std::string& contentDir, const std::string& relativePath) {
+    const std::filesystem::path inContent = std::filesystem::path(contentDir) / relativePath;
+    const std::string& generated = GeneratedAssetFolder();
+    std::error_code ec;
+    if (generated.empty() || std::filesystem::exists(inContent, ec)) return inContent.string();
+    const std::filesystem::path made = std::filesystem::path(generated) / relativePath;
+    return std::filesystem::exists(made, ec) ? made.string() : inContent.string();
+}
+
 bool Codec<AssetRef>::Read(const Json& j, AssetRef& v, ReadContext& ctx, std::string& err) {
     if (j.is_null()) return v.path.clear(), true;
     if (!j.is_object() || !j.contains("asset") || !j["asset"].is_string())

@@ -34,6 +34,14 @@ struct ReadContext {
     std::string contentDir;
 };
 
+/// Sounds and pictures are generated at build time into the built content folder, so a source
+/// content folder lacks them: an asset not found under the content folder is looked up in this
+/// folder too ("" for none, the default; the scene checker sets it).
+void SetGeneratedAssetFolder(std::string folder);
+/// Where an asset's file is: under `contentDir`, else in the generated-asset folder when it is
+/// there; the path under `contentDir` when neither has it.
+std::string AssetFilePath(const std::string& contentDir, const std::string& relativePath);
+
 /// The JSON text of a value, floats written in their shortest form ("0.1", not "0.100000001").
 std::string JsonText(const Json& value);
 /// A float as the JSON number that reads back as the same 32-bit value, in its shortest form.

@@ -1,4 +1,5 @@
 #include "engine/core/ContentPath.h"
+#include "engine/core/Codec.h"
 
 namespace locura {
 namespace {
@@ -33,7 +34,8 @@ bool ContentPath::Resolve(const std::string& contentDir, std::string_view relati
         why = "asset path \"" + std::string(relative) + "\" " + fault;
         return false;
     }
-    full = contentDir.empty() ? std::string(relative) : contentDir + "/" + std::string(relative);
+    // Generated assets may live in the build's content folder rather than beside the sources.
+    full = contentDir.empty() ? std::string(relative) : AssetFilePath(contentDir, std::string(relative));
     return true;
 }
 

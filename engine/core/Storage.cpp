@@ -168,9 +168,16 @@ std::string Storage::PersistentDataPath() {
     return DefaultPersistentDataPath();
 }
 
-std::string Storage::DefaultPersistentDataPath() {
-    return DefaultPersistentDataPath(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+static std::string& PlatformDefaultPath() {
+    static std::string path;
+    return path;
 }
+
+std::string Storage::DefaultPersistentDataPath() {
+    return PlatformDefaultPath().empty() ? "locura" : PlatformDefaultPath();
+}
+
+void Storage::SetDefaultPersistentDataPath(std::string_view dir) { PlatformDefaultPath() = WithoutTrailingSeparators(dir); }
 
 std::string Storage::DefaultPersistentDataPath(const char* xdgDataHome, const char* home) {
     if (IsSet(xdgDataHome) && xdgDataHome[0] == '/') {

@@ -30,10 +30,14 @@ public:
     static void SetPersistentDataPath(std::string_view dir);
     /// The persistent data directory without a trailing separator: callers append "/name".
     static std::string PersistentDataPath();
-    /// `$XDG_DATA_HOME/locura`, else `$HOME/.local/share/locura`, else "locura" in the working
-    /// folder. A relative XDG_DATA_HOME is ignored, as the XDG rules require.
+    /// The per-user folder used when none is set: the one the platform layer gave
+    /// (SetDefaultPersistentDataPath), else "locura" in the working folder.
     static std::string DefaultPersistentDataPath();
-    /// The same rule over given values (null or empty means unset).
+    /// The platform layer's per-user data folder (the app sets it at start-up).
+    static void SetDefaultPersistentDataPath(std::string_view dir);
+    /// The desktop rule over given values (null or empty means unset): `$XDG_DATA_HOME/locura`,
+    /// else `$HOME/.local/share/locura`, else "locura". A relative XDG_DATA_HOME is ignored, as
+    /// the XDG rules require.
     static std::string DefaultPersistentDataPath(const char* xdgDataHome, const char* home);
 
     /// Reads the whole file into `bytes`. Missing when nothing is at `path` (or a folder on the way

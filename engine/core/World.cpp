@@ -47,7 +47,13 @@ World* World::CurrentOrNull() { return current; }
 // ---------------------------------------------------------------- frame
 
 void World::Step(float realSeconds) {
-    Time::BeginFrame(realSeconds);
+    BeginFrame(realSeconds);
+    RunFrame();
+}
+
+void World::BeginFrame(float realSeconds) { Time::BeginFrame(realSeconds); }
+
+void World::RunFrame() {
     ForEachSystem(systems, [&](System& s) { s.OnInput(); });
     ForEachSystem(systems, [&](System& s) { s.OnPointerEvents(); });
 

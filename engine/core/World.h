@@ -46,6 +46,10 @@ public:
     /// 4 OnStart then OnFrame, 5 routines, 6 animation, 7 OnAfterFrame, 8 audio and render,
     /// 9 end of frame (queued destroys, a requested scene load, freeing).
     void Step(float realSeconds);
+    /// Step in two halves, for a caller that acts at the start of the frame (the script runner):
+    /// BeginFrame advances the clocks, RunFrame runs steps 1 to 9.
+    void BeginFrame(float realSeconds);
+    void RunFrame();
 
     // Objects
     /// Creates a live, active object in `scene` (default: the active scene).

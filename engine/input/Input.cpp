@@ -37,4 +37,9 @@ glm::vec2 Input::MousePosition() {
     return s ? s->MousePosition() : glm::vec2(0);
 }
 
+glm::vec2 Input::MouseDelta() {
+    const InputSystem* s = State();
+    return s ? s->MouseDelta() : glm::vec2(0);
+}
+
 } // namespace locura

@@ -44,6 +44,8 @@ public:
     static bool GetMouseButton(int button);
     static bool GetMouseButtonUp(int button);
     static glm::vec2 MousePosition();
+    /// Pointer movement since the last frame, pixels.
+    static glm::vec2 MouseDelta();
 };
 
 } // namespace locura

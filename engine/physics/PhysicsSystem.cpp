@@ -6,7 +6,7 @@
 #include "engine/physics/BulletMath.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsRecords.h"
-#include "engine/physics/RayTests.h"
+#include "engine/physics/RayShapes.h"
 #include "engine/physics/Rigidbody.h"
 
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>

@@ -9,11 +9,16 @@ namespace locura {
 
 class Material;
 
+/// When a pass runs: over the whole picture (the default), or after the opaque objects and
+/// before the see-through ones, which are then drawn over its result.
+enum class EffectStage { AfterEverything, BeforeTransparent };
+
 class CameraEffect {
 public:
     virtual ~CameraEffect() = default;
     /// The material of this frame's pass, or nullptr to skip it this frame.
     virtual const Material* EffectMaterial() const = 0;
+    virtual EffectStage Stage() const { return EffectStage::AfterEverything; }
 };
 
 } // namespace locura

@@ -404,16 +404,9 @@ void GlRenderer::DrawItemWith(const DrawItem& item) {
 }
 
 void GlRenderer::DrawOpaqueAndTransparent() {
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LESS);
-    glDepthMask(GL_TRUE);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    glFrontFace(GL_CW);  // see Mesh.h: corners run clockwise seen from the front
-    glDisable(GL_BLEND);
-    glUseProgram(sceneProgram.Name());
-    SetFrameUniforms();
+    BeginSceneObjects();
     for (const DrawItem& item : view.opaque) DrawItemWith(item);
+    if (RunOpaqueEffects()) BeginSceneObjects();
     if (!view.transparent.empty()) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -423,6 +416,51 @@ void GlRenderer::DrawOpaqueAndTransparent() {
         glDisable(GL_BLEND);
     }
     glBindVertexArray(0);
+}
+
+void GlRenderer::BeginSceneObjects() {
+    glBindFramebuffer(GL_FRAMEBUFFER, scene.framebuffer);
+    glViewport(0, 0, frameWidth, frameHeight);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);  // see Mesh.h: corners run clockwise seen from the front
+    glDisable(GL_BLEND);
+    glUseProgram(sceneProgram.Name());
+    SetFrameUniforms();
+}
+
+std::vector<const Material*> GlRenderer::DrawablePasses(const std::vector<const Material*>& materials) {
+    std::vector<const Material*> passes;
+    for (const Material* m : materials)
+        if (EffectProgram(m->shader)) passes.push_back(m);
+    return passes;
+}
+
+bool GlRenderer::RunOpaqueEffects() {
+    std::vector<const Material*> passes = DrawablePasses(view.opaqueEffects);
+    if (passes.empty()) return false;
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glBindVertexArray(emptyVao);
+    unsigned int source = scene.color;
+    for (size_t i = 0; i < passes.size(); ++i) {
+        RenderTarget& next = (i % 2 == 0) ? ping : pong;
+        MakeTarget(next, false);
+        DrawEffect(*passes[i], source, next.framebuffer);
+        source = next.color;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, scene.framebuffer);
+    glUseProgram(copyProgram.Name());
+    SetInt(copyProgram, "uSource", kSourceUnit);
+    BindFrameTexture(kSourceUnit, source);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats.fullScreenPasses;
+    glBindVertexArray(0);
+    return true;
 }
 
 GlProgram* GlRenderer::EffectProgram(const std::string& name) {
@@ -467,9 +505,7 @@ void GlRenderer::RunEffects() {
     glViewport(0, 0, frameWidth, frameHeight);
     glBindVertexArray(emptyVao);
     // Only effects that can draw take part, so the last one that does lands on the screen.
-    std::vector<const Material*> passes;
-    for (const Material* m : view.effects)
-        if (EffectProgram(m->shader)) passes.push_back(m);
+    std::vector<const Material*> passes = DrawablePasses(view.effects);
     unsigned int source = scene.color;
     for (size_t i = 0; i < passes.size(); ++i) {
         bool last = i + 1 == passes.size();

@@ -85,6 +85,11 @@ private:
 
     void DrawShadowMap();
     void DrawOpaqueAndTransparent();
+    void BeginSceneObjects();
+    /// The passes that run between opaque and see-through objects, back into the scene target
+    /// (whose depth the see-through objects still test against). False when none drew.
+    bool RunOpaqueEffects();
+    std::vector<const Material*> DrawablePasses(const std::vector<const Material*>& materials);
     void SetFrameUniforms();
     void DrawItemWith(const DrawItem& item);
     void RunEffects();

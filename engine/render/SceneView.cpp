@@ -115,6 +115,7 @@ void SceneView::Build(World& world, const Camera& camera, float aspect) {
     shadow.enabled = false;
     shadow.casters.clear();
     effects.clear();
+    opaqueEffects.clear();
 
     view = camera.WorldToCameraMatrix();
     float nearClip = std::max(camera.nearClipPlane, 0.001f);
@@ -185,7 +186,9 @@ void SceneView::Build(World& world, const Camera& camera, float aspect) {
         if (!component->IsActiveAndEnabled()) continue;
         const auto* effect = dynamic_cast<const CameraEffect*>(component.get());
         if (!effect) continue;
-        if (const Material* material = effect->EffectMaterial()) effects.push_back(material);
+        const Material* material = effect->EffectMaterial();
+        if (!material) continue;
+        (effect->Stage() == EffectStage::BeforeTransparent ? opaqueEffects : effects).push_back(material);
     }
 }
 

@@ -60,6 +60,9 @@ struct SceneView {
     std::vector<DrawItem> transparent;
     std::vector<LightItem> lights;
     ShadowView shadow;
+    /// Full-screen passes after the opaque objects, before the see-through ones.
+    std::vector<const Material*> opaqueEffects;
+    /// Full-screen passes over the finished picture.
     std::vector<const Material*> effects;
     LightingValues lighting;
 

@@ -10,12 +10,28 @@
 #include "engine/ui/RectTransform.h"
 
 #include <algorithm>
+#include <optional>
 
 using namespace locura;
 
 namespace {
 
 bool HasEnded(const Touch& touch) { return touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Cancelled; }
+
+/// The left mouse button as a finger, while it is down or in the frame it lets go.
+std::optional<Touch> MouseAsTouch() {
+    constexpr int kLeft = 0;
+    const bool down = Input::GetMouseButtonDown(kLeft), up = Input::GetMouseButtonUp(kLeft);
+    if (!down && !up && !Input::GetMouseButton(kLeft)) return std::nullopt;
+    Touch touch;
+    touch.fingerId = EventSystem::kMousePointerId;
+    touch.position = Input::MousePosition();
+    touch.deltaPosition = down ? glm::vec2(0) : Input::MouseDelta();
+    if (down) touch.phase = TouchPhase::Began;
+    else if (up) touch.phase = TouchPhase::Ended;
+    else touch.phase = touch.deltaPosition == glm::vec2(0) ? TouchPhase::Stationary : TouchPhase::Moved;
+    return touch;
+}
 
 } // namespace
 
@@ -43,8 +59,6 @@ void CameraLook::OnChangeSettings() {
 void CameraLook::OnStart() {
     if (Camera* main = Camera::Main()) m_CameraTransform = &main->GetTransform();
     else Log::Error("CameraLook: no main camera found. The player camera must carry the \"MainCamera\" tag.");
-    m_EventSystem = EventSystem::Current();
-    if (!m_EventSystem) Log::Error("CameraLook: the scene has no EventSystem; looking around is off.");
     OnChangeSettings();
 }
 
@@ -52,14 +66,27 @@ void CameraLook::OnFrame() {
     if (!m_CanLook) return;
     const int count = Input::TouchCount();
     for (int i = 0; i < count; ++i) Track(Input::GetTouch(i));
+    if (std::optional<Touch> mouse = MouseAsTouch()) Track(*mouse);
+}
+
+EventSystem* CameraLook::Events() {
+    EventSystem* events = EventSystem::Current();
+    if (!events && !m_ReportedNoEventSystem) {
+        m_ReportedNoEventSystem = true;
+        Log::Error("CameraLook: the scene has no EventSystem; looking around is off.");
+    }
+    return events;
 }
 
 void CameraLook::Track(const Touch& touch) {
     const RectTransform* area = rightHalfScreenTransform.Get();
     if (!area || !area->Contains(touch.position)) return;
-    if (touch.phase == TouchPhase::Began && m_EventSystem && !m_EventSystem->IsPointerOverElement(touch.fingerId) &&
-        static_cast<int>(m_AvailableTouchesId.size()) <= m_TouchLimit)
-        m_AvailableTouchesId.push_back(std::to_string(touch.fingerId));
+    if (touch.phase == TouchPhase::Began) {
+        EventSystem* events = Events();
+        if (events && !events->IsPointerOverElement(touch.fingerId) &&
+            static_cast<int>(m_AvailableTouchesId.size()) <= m_TouchLimit)
+            m_AvailableTouchesId.push_back(std::to_string(touch.fingerId));
+    }
     if (m_AvailableTouchesId.empty() || !m_IsTouchAvailable) return;
     if (m_IsTouchAvailable(touch)) {
         delta += touch.deltaPosition;

@@ -1,6 +1,8 @@
 // The touch look: finger drags that start on the look area (and not on an interface element)
 // turn the player body about the world's up axis and tilt the main camera, positive tilt
 // looking above the horizon. The detection mode picks which tracked finger drives the view.
+// On a desktop the left mouse button is one more finger (id -1, the event system's mouse
+// pointer): a drag that starts on the look area turns the view exactly as a finger does.
 // Turning runs in OnAfterFrame, after every other per-frame step.
 // Scene data: m_BottomClamp, m_TopClamp, m_InvertX, m_InvertY, m_TouchLimit, m_Sensitivity,
 // m_TouchDetectMode, m_CanLook, rightHalfScreenTransform (a rectangle without a raycast-target
@@ -61,11 +63,14 @@ public:
 
 private:
     void Track(const locura::Touch& touch);
+    /// The interface's event system, looked up when needed: a canvas that starts inactive
+    /// creates it later. Reports its absence once.
+    locura::EventSystem* Events();
     bool IsTracked(int fingerId) const;
     void Untrack(int fingerId);
 
     locura::Ref<locura::Transform> m_CameraTransform;
-    locura::EventSystem* m_EventSystem = nullptr;
+    bool m_ReportedNoEventSystem = false;
     std::function<bool(const locura::Touch&)> m_IsTouchAvailable;
 };
 

@@ -32,7 +32,9 @@ void MobileButton::OnPointerDown(const PointerEventData&) {
 
 void MobileButton::OnPointerUp(const PointerEventData&) {
     if (pointerUpAction) pointerUpAction();
-    StartColourChange(m_OnReleasedTransition);
+    // A toggle that is on keeps its pressed colour, so the player sees it is on (crouching).
+    const bool staysOn = m_ButtonMode == ButtonMode::Toggle && m_isTogglePressed;
+    StartColourChange(staysOn ? m_OnPressedTransition : m_OnReleasedTransition);
 }
 
 void MobileButton::Toggle() {

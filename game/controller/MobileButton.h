@@ -1,6 +1,7 @@
 // A generic on-screen button: pointer presses fire event lists wired in scene data, by mode
 // (a single tap, a toggle, or press and release), and fade the button's image between a
-// pressed and a released colour.
+// pressed and a released colour. A toggle that is on keeps the pressed colour after the finger
+// lifts, and goes back to the released one when a second press turns it off.
 // Scene data: m_Image, m_OnPressedTransition, m_OnReleasedTransition, m_TransitionDuration,
 // m_ButtonMode, m_OnButtonPressed, m_OnButtonReleased, m_OnToggleOn, m_OnToggleOff,
 // m_OnClicked, m_OnAfterClicked.

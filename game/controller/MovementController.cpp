@@ -137,9 +137,10 @@ void MovementController::CrouchTransition(float step, float crouchScaleY) {
     const float capsuleHeight = m_Capsule->Height();
     glm::vec3 scale = body.LocalScale();
     const float heightFraction = m_OriginalScale.y != 0 ? scale.y / m_OriginalScale.y : 1.0f;
-    const glm::vec3 top = body.Position() + glm::vec3(0, 1, 0) * (heightFraction * capsuleHeight);
-    // The reach is measured from height 0, where the levels' floors lie.
-    if (HeadBlocked(top, capsuleHeight - top.y)) {
+    const float headAboveFeet = heightFraction * capsuleHeight;
+    const glm::vec3 top = body.Position() + glm::vec3(0, 1, 0) * headAboveFeet;
+    // Standing up needs room from the head to the full height above the feet, on any floor.
+    if (HeadBlocked(top, capsuleHeight - headAboveFeet)) {
         Input_Crouch = true;
         return;
     }

@@ -1,4 +1,4 @@
-#include "tests/flows/FlowHarness.h"
+#include "tests/flows/FlowFixture.h"
 
 #include <algorithm>
 
@@ -36,11 +36,12 @@ TEST_F(FlowTest, ScriptCallsPrintsAndQuits) {
         << r.out;
     EXPECT_EQ(r.Count("ERROR", "flow.script:7: print player Transform nowhere: unknown field \"nowhere\""), 1) << r.out;
 
-    // A line runs before the first frame whose real time reaches it: the 0.10 s line comes
-    // after frame 1 (0.05 s) and before frame 2 (0.10 s).
+    // A line runs at the start of the first frame whose real time reaches it, stamped with that
+    // frame: the 0.10 s line acts in frame 2 (0.10 s), before that frame's input and physics.
     const FlowLine* first = r.First("print door");
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(first->frame, 1);
+    EXPECT_EQ(first->frame, 2);
+    EXPECT_NEAR(first->clock, 0.10, 1e-6);
     // quit at 0.50 s: frame 10 never runs, nor any later line.
     EXPECT_EQ(r.Texts("Run ended"), Strings{"Run ended after 9 frames"}) << r.out;
 }
@@ -88,6 +89,11 @@ TEST_P(FlowBadStart, FailsWithOneLineBeforeAnythingRuns) {
     for (const std::string& arg : GetParam().args) {
         if (arg == "CONTENT")
             args.push_back(FlowContent());
+        else if (arg == "EMPTY") {
+            const std::filesystem::path empty = tempDir / "no-scenes";
+            std::filesystem::create_directories(empty / "scenes");
+            args.push_back(empty.string());
+        }
         else if (arg == "SCRIPT")
             args.push_back(WriteFile("flow.script", GetParam().script));
         else
@@ -119,6 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadRun{{"--content", "CONTENT", "--scene", "FlowRoom", "--script", "missing.script"}, "", "cannot read script"},
         // a folder reads as nothing: it would pass as an empty script that never ends
         BadRun{{"--content", "CONTENT", "--scene", "FlowRoom", "--script", "CONTENT"}, "", ": not a file"},
+        BadRun{{"--content", "EMPTY"}, "", "\" holds no scenes (no scenes/*.scene.json)"},
         BadRun{{"--scene", "FlowRoom", "--content", "no-such-content"},
                "",
                "--content: no such folder \"no-such-content\""}));

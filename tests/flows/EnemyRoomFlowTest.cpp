@@ -2,7 +2,7 @@
 // patrol finds a player who stands still and catches them (the enemy death, then "GameOver");
 // a player shut in the closet who walks away from its closed door is heard through it but
 // never reached; a player running is heard across the room, one walking is not.
-#include "tests/flows/FlowHarness.h"
+#include "tests/flows/FlowFixture.h"
 
 namespace locura::flow {
 namespace {

@@ -3,7 +3,7 @@
 // start-up countdown, the language chosen with a tap, the warning, the menu's new game, a save
 // point walked into in the test room, a death, "GameOver", back to the menu, continue, and
 // the player standing where the save point wrote.
-#include "tests/flows/FlowHarness.h"
+#include "tests/flows/FlowFixture.h"
 
 #include <fstream>
 #include <nlohmann/json.hpp>

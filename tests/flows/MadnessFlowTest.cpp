@@ -2,8 +2,8 @@
 // room slows it so a player has time to try things: 2 a second instead of 10), the
 // player dies with the looping laugh, and "GameOver" loads 1.5 s + 2.3 s later. The run is
 // also mixed into a WAV file, which must hold sound while the player lives and dies.
-#include "tests/engine/audio/AudioTestSupport.h"
-#include "tests/flows/FlowHarness.h"
+#include "tests/engine/audio/AudioFixture.h"
+#include "tests/flows/FlowFixture.h"
 
 #include <algorithm>
 #include <fstream>

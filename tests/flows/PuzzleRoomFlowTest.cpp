@@ -2,7 +2,7 @@
 // drags, the E key and taps on the panels: the key, the madness corner and its pill, the locked
 // door, the corridor's section switch and door manager, the note and what it reveals, both
 // drawers, the keypad's code and the iron door.
-#include "tests/flows/FlowHarness.h"
+#include "tests/flows/FlowFixture.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,7 +1,7 @@
 // The test room played through the built binary on the shipped content: the joystick walks
 // the player forward, sprinting empties the stamina, and a crouch takes the player under the
 // low ceiling, where standing up is refused.
-#include "tests/flows/FlowHarness.h"
+#include "tests/flows/FlowFixture.h"
 
 #include <nlohmann/json.hpp>
 

@@ -2,7 +2,8 @@
 // screenshots from the command line and from the script; headless, a screenshot is one
 // warning and the run goes on. The window runs skip when the binary finds no display.
 #include "engine/render/ImageFile.h"
-#include "tests/flows/FlowHarness.h"
+#include "tests/flows/FlowFixture.h"
+#include "tests/support/ScopedEnv.h"
 
 #include <glm/glm.hpp>
 #include <optional>
@@ -56,6 +57,17 @@ TEST_F(WindowFlow, HeadlessScreenshotsAreOneWarningEachAndTheRunGoesOn) {
     EXPECT_EQ(r.Count("WARN", "last.png"), 1);
     EXPECT_FALSE(std::filesystem::exists(Shot("early.png")));
     EXPECT_TRUE(r.First("Run ended after ")) << "the run is not cut short";
+}
+
+// With no display server the window run says so in one INFO line and nothing reaches standard
+// error: no driver is probed, so no library complains there.
+TEST_F(WindowFlow, WithoutADisplayTheRunSaysSoOnceAndStandardErrorStaysEmpty) {
+    test::ScopedEnv display("DISPLAY", nullptr), wayland("WAYLAND_DISPLAY", nullptr), runtime("XDG_RUNTIME_DIR", nullptr);
+    FlowResult r = Run({"--content", LOCURA_CONTENT_DIR, "--data-dir", dataDir.string(), "--scene", "TestRoom",
+                        "--frames", "2"});
+    ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.Count("INFO", "No window (no display: neither DISPLAY nor WAYLAND_DISPLAY is set)"), 1) << r.out;
 }
 
 TEST_F(WindowFlow, ScreenshotLineNeedsAFile) {

@@ -74,6 +74,8 @@ private:
         if (name.empty()) return;  // set while the game runs
         std::error_code ec;
         if (fs::is_regular_file(fs::path(content_) / "scenes" / (name + ".scene.json"), ec)) return;
+        // A level source becomes its scene at build time, so the source tree counts it too.
+        if (fs::is_regular_file(fs::path(content_) / "levels" / (name + ".level"), ec)) return;
         faults.push_back(where.Say(type + "." + field) + "no scene \"" + name + "\" in the game");
     }
 

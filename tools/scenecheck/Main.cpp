@@ -1,7 +1,10 @@
-// locura-scenecheck [--content DIR]: reads every scene and prefab file under the content folder
-// through the game's own loader (every engine and game type registered) and prints each fault
-// on its own line, then the faults of the rules over the content as a whole (ContentRules.h).
-// Exit status: 0 no faults, 1 faults, 2 bad arguments.
+// locura-scenecheck [--content DIR] [--generated DIR]: reads every scene and prefab file under
+// the content folder through the game's own loader (every engine and game type registered) and
+// prints each fault on its own line, then the faults of the rules over the content as a whole
+// (ContentRules.h). Sounds and pictures are generated at build time into the built content
+// folder (the default --generated), so the source tree's content/ checks clean too: an asset
+// missing under --content is looked up there. Exit status: 0 no faults, 1 faults, 2 bad arguments.
+#include "engine/core/Codec.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneFile.h"
 #include "engine/core/World.h"
@@ -17,7 +20,7 @@
 namespace {
 namespace fs = std::filesystem;
 
-constexpr const char* kUsage = "usage: locura-scenecheck [--content DIR]";
+constexpr const char* kUsage = "usage: locura-scenecheck [--content DIR] [--generated DIR]";
 
 bool IsContentFile(const fs::path& path) {
     std::string name = path.filename().string();
@@ -43,18 +46,22 @@ int Fail(const std::string& why) {
 
 int main(int argc, char** argv) {
     std::string content = LOCURA_DEFAULT_CONTENT;
+    std::string generated = LOCURA_DEFAULT_CONTENT;
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
         if (arg == "--help" || arg == "-h") {
             std::printf("%s\n", kUsage);
             return 0;
         }
-        if (arg != "--content") return Fail("unknown argument \"" + std::string(arg) + "\"");
-        if (i + 1 >= argc) return Fail("--content needs a folder");
-        content = argv[++i];
+        if (arg != "--content" && arg != "--generated") return Fail("unknown argument \"" + std::string(arg) + "\"");
+        if (i + 1 >= argc) return Fail(std::string(arg) + " needs a folder");
+        (arg == "--content" ? content : generated) = argv[++i];
     }
     std::error_code ec;
     if (!fs::is_directory(content, ec)) return Fail("--content: no such folder \"" + content + "\"");
+    if (!fs::is_directory(generated, ec))
+        return Fail("--generated: no such folder \"" + generated + "\" (build first: the sounds and pictures are made there)");
+    locura::SetGeneratedAssetFolder(generated);
 
     // Components may log while their fields are set; the report is the faults alone.
     locura::Log::SetPrintToStdout(false);

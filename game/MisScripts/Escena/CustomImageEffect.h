@@ -1,6 +1,7 @@
 // The camera's full-screen material pass: the picture drawn so far goes through `_material`
 // (the game's video-tape look: a material whose shader is "TapeLook", with its parameters as
-// the material's floats). Without a material the camera shows its picture unchanged.
+// the material's floats). Without a material the camera shows its picture unchanged. It runs
+// after the opaque objects and before the see-through ones.
 // Scene data: _material.
 #pragma once
 #include "engine/core/Component.h"
@@ -14,4 +15,5 @@ public:
     locura::MaterialPtr _material;
 
     const locura::Material* EffectMaterial() const override { return _material.get(); }
+    locura::EffectStage Stage() const override { return locura::EffectStage::BeforeTransparent; }
 };

@@ -1,6 +1,6 @@
 #include "engine/anim/AnimationClip.h"
 
-#include "tests/engine/anim/AnimTestSupport.h"
+#include "tests/engine/anim/AnimFixture.h"
 
 namespace locura::test {
 namespace {

@@ -1,5 +1,5 @@
 #include "engine/anim/AnimatorController.h"
-#include "tests/engine/anim/AnimTestSupport.h"
+#include "tests/engine/anim/AnimFixture.h"
 
 #include <functional>
 

@@ -3,7 +3,7 @@
 #include "engine/anim/AnimationSystem.h"
 #include "engine/core/Time.h"
 #include "engine/core/TypeRegistry.h"
-#include "tests/engine/anim/AnimTestSupport.h"
+#include "tests/engine/anim/AnimFixture.h"
 
 #include <functional>
 

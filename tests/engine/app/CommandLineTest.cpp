@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 
 namespace locura::app {
@@ -84,7 +85,22 @@ TEST(CommandLine, HelpWinsOverEverythingElse) {
 struct BadCase {
     std::vector<std::string> args;
     std::string errorPart;
+    friend void PrintTo(const BadCase& c, std::ostream* os) {
+        for (const std::string& a : c.args) *os << a << ' ';
+    }
 };
+
+/// "--seconds 1s" becomes "seconds_1s": the arguments, readable in the test's name.
+std::string CaseName(const ::testing::TestParamInfo<BadCase>& info) {
+    std::string name;
+    for (const std::string& arg : info.param.args) {
+        if (!name.empty()) name += '_';
+        for (char ch : arg)
+            if (std::isalnum(static_cast<unsigned char>(ch))) name += ch;
+            else if (!name.empty() && name.back() != '_' && ch != '-') name += '_';
+    }
+    return std::to_string(info.index) + "_" + name;
+}
 
 class CommandLineBad : public ::testing::TestWithParam<BadCase> {};
 
@@ -123,7 +139,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--seed", "-1"}, "--seed: expected a whole number"},
         BadCase{{"--seed", "12a"}, "--seed: expected a whole number"},
         BadCase{{"--dt", "0.1", "--dt", "0.2"}, "--dt given twice"},
-        BadCase{{"--content", "no-such-folder-of-locura"}, "--content: no such folder \"no-such-folder-of-locura\""}));
+        BadCase{{"--content", "no-such-folder-of-locura"}, "--content: no such folder \"no-such-folder-of-locura\""}),
+    CaseName);
 
 TEST(CommandLine, MissingDefaultContentFolderIsAnError) {
     AppOptions o;

@@ -29,6 +29,7 @@ struct InputCase {
     int button;
     const char* key;
     float x, y;
+    friend void PrintTo(const InputCase& c, std::ostream* os) { *os << c.line; }
 };
 
 class ScriptInputLine : public ::testing::TestWithParam<InputCase> {};
@@ -65,6 +66,7 @@ struct CommandCase {
     const char* type;
     const char* member;
     const char* arg;  // JSON text of the argument, "" for none
+    friend void PrintTo(const CommandCase& c, std::ostream* os) { *os << c.line; }
 };
 
 class ScriptCommandLine : public ::testing::TestWithParam<CommandCase> {};
@@ -108,6 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct BadLine {
     const char* line;
     const char* errorPart;
+    friend void PrintTo(const BadLine& c, std::ostream* os) { *os << ::testing::PrintToString(std::string(c.line)); }
 };
 
 class ScriptBadLine : public ::testing::TestWithParam<BadLine> {};
@@ -151,7 +154,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"1 call \"Main\"Camera A B", "must be followed by a space"},
         BadLine{"1 call-class MiGameManager", "missing operation"},
         BadLine{"1 print player Transform", "missing field"},
-        BadLine{"1 print player Transform position rotation", "unexpected \"rotation\""}));
+        BadLine{"1 print player Transform position rotation", "unexpected \"rotation\""},
+        // A binary file given as a script: its bytes come back escaped, never raw.
+        BadLine{"\x7F" "ELF\x02\x01 quit", "bad time \"\\x7FELF\\x02\\x01\""},
+        BadLine{"1 \xC3\x28\x1B[2J", "unknown command \"\\xC3(\\x1B[2J\""},
+        BadLine{"1 ba\xC3\xB1o", "unknown command \"ba\xC3\xB1o\""}));
 
 TEST(ScriptParser, BlankAndCommentLinesAreEmpty) {
     for (const char* line : {"", "   ", "# only a comment", "   # indented comment", "\r"}) {

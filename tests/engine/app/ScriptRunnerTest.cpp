@@ -134,6 +134,7 @@ TEST_F(ScriptRunnerTest, ArgumentsConvertThroughTheRegistry) {
 struct FaultCase {
     const char* line;
     const char* errorPart;
+    friend void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.line; }
 };
 
 class ScriptRunnerFault : public ScriptRunnerTest, public ::testing::WithParamInterface<FaultCase> {};

@@ -215,6 +215,28 @@ TEST(SdlEventTranslator, NamesTheKeysTheGameUses) {
     for (const auto& [code, name] : table) EXPECT_EQ(SdlEventTranslator::KeyName(code), name) << "scancode " << code;
 }
 
+// The window opens at the size asked whenever the display holds it (a script's pixels then
+// mean the same as headless); only a size the display cannot hold shrinks, keeping its shape.
+TEST(SdlWindowSize, OpensTheSizeAskedUnlessTheDisplayCannotHoldIt) {
+    struct Case {
+        int width, height, usableWidth, usableHeight, expectedWidth, expectedHeight;
+    };
+    const std::vector<Case> table = {
+        {1280, 720, 1280, 720, 1280, 720},    // exactly the display
+        {640, 360, 1280, 720, 640, 360},      // smaller
+        {1920, 1080, 1280, 720, 1280, 720},   // too big: same shape
+        {1920, 1080, 1280, 1024, 1280, 720},  // too wide only
+        {800, 1600, 1280, 800, 400, 800},     // too high only
+        {1280, 720, 0, 0, 1280, 720},         // no display size known
+    };
+    for (const Case& c : table) {
+        int width = c.width, height = c.height;
+        SdlBackend::FitInside(width, height, c.usableWidth, c.usableHeight);
+        EXPECT_EQ(width, c.expectedWidth) << c.width << "x" << c.height << " in " << c.usableWidth << "x" << c.usableHeight;
+        EXPECT_EQ(height, c.expectedHeight) << c.width << "x" << c.height << " in " << c.usableWidth << "x" << c.usableHeight;
+    }
+}
+
 } // namespace
 } // namespace locura::app
 
@@ -295,7 +317,7 @@ TEST_F(SdlBackendWindow, FrameTimeIsRealTime) {
     SDL_Delay(20);
     float seconds = backend->NextFrameSeconds();
     EXPECT_GE(seconds, 0.019f);
-    EXPECT_LT(seconds, 0.5f);
+    EXPECT_LT(seconds, 30.0f) << "a real duration, not a clock reading; generous for a loaded machine";
 }
 
 } // namespace

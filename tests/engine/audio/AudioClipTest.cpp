@@ -1,5 +1,5 @@
 #include "engine/audio/AudioClip.h"
-#include "tests/engine/audio/AudioTestSupport.h"
+#include "tests/engine/audio/AudioFixture.h"
 
 #include <fstream>
 #include <gtest/gtest.h>

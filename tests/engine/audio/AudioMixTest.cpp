@@ -2,7 +2,7 @@
 #include "engine/audio/AudioSpatial.h"
 #include "engine/audio/VoiceMixer.h"
 #include "engine/core/Transform.h"
-#include "tests/engine/audio/AudioTestSupport.h"
+#include "tests/engine/audio/AudioFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // sources keep their own paused state and read as playing, and the device is silent until
 // it resumes.
 #include "engine/audio/OpenALBackend.h"
-#include "tests/engine/audio/AudioTestSupport.h"
+#include "tests/engine/audio/AudioFixture.h"
 
 #include <gtest/gtest.h>
 

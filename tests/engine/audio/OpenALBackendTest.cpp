@@ -1,5 +1,5 @@
 #include "engine/audio/OpenALBackend.h"
-#include "tests/engine/audio/AudioTestSupport.h"
+#include "tests/engine/audio/AudioFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Storage.h"
+#include "tests/support/ScopedEnv.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -242,35 +243,16 @@ TEST(StorageDataPath, DefaultFollowsXdgThenHome) {
     }
 }
 
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name(name) {
-        if (const char* old = std::getenv(name)) previous = old;
-        if (value) ::setenv(name, value, 1);
-        else ::unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (previous) ::setenv(name, previous->c_str(), 1);
-        else ::unsetenv(name);
-    }
-
-private:
-    const char* name;
-    std::optional<std::string> previous;
-};
-
-TEST(StorageDataPath, UnsetPathReadsTheEnvironment) {
+// The platform layer reads the user's environment (or a phone's preference path) and hands
+// storage the folder; storage itself reads no environment.
+TEST(StorageDataPath, UnsetPathIsThePlatformsFolder) {
     Storage::SetPersistentDataPath("");
-    {
-        ScopedEnv xdg("XDG_DATA_HOME", "/data/xdg");
-        ScopedEnv home("HOME", "/home/ana");
-        EXPECT_EQ(Storage::PersistentDataPath(), "/data/xdg/locura");
-    }
-    {
-        ScopedEnv xdg("XDG_DATA_HOME", nullptr);
-        ScopedEnv home("HOME", "/home/ana");
-        EXPECT_EQ(Storage::PersistentDataPath(), "/home/ana/.local/share/locura");
-    }
+    ScopedEnv xdg("XDG_DATA_HOME", "/data/xdg");
+    Storage::SetDefaultPersistentDataPath("");
+    EXPECT_EQ(Storage::PersistentDataPath(), "locura") << "no folder from the platform yet";
+    Storage::SetDefaultPersistentDataPath("/data/platform/locura/");
+    EXPECT_EQ(Storage::PersistentDataPath(), "/data/platform/locura");
+    Storage::SetDefaultPersistentDataPath("");
 }
 
 TEST(StorageDataPath, SetPathDropsTrailingSeparators) {
@@ -289,9 +271,10 @@ TEST(StorageDataPath, SetPathDropsTrailingSeparators) {
         Storage::SetPersistentDataPath(c.given);
         EXPECT_EQ(Storage::PersistentDataPath(), c.expected);
     }
-    ScopedEnv xdg("XDG_DATA_HOME", "/data/xdg");
+    Storage::SetDefaultPersistentDataPath("/data/platform/locura");
     Storage::SetPersistentDataPath("");
-    EXPECT_EQ(Storage::PersistentDataPath(), "/data/xdg/locura") << "empty goes back to the default";
+    EXPECT_EQ(Storage::PersistentDataPath(), "/data/platform/locura") << "empty goes back to the default";
+    Storage::SetDefaultPersistentDataPath("");
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "engine/input/InputEvent.h"
 #include "tests/support/TestWorld.h"
+#include "tests/support/InputEvents.h"
 
 #include <array>
 #include <string>
@@ -12,34 +13,9 @@ namespace {
 
 using Kind = InputEvent::Kind;
 
-InputEvent TouchEvent(Kind kind, int finger, float x, float y) {
-    InputEvent e;
-    e.kind = kind;
-    e.finger = finger;
-    e.x = x;
-    e.y = y;
-    return e;
-}
-
-InputEvent KeyEvent(Kind kind, std::string key) {
-    InputEvent e;
-    e.kind = kind;
-    e.key = std::move(key);
-    return e;
-}
-
-InputEvent MouseEvent(Kind kind, int button, float x, float y) {
-    InputEvent e;
-    e.kind = kind;
-    e.button = button;
-    e.x = x;
-    e.y = y;
-    return e;
-}
-
 class InputState : public TestWorld {
 protected:
-    void Finger(Kind kind, int finger, float x, float y) { Input::QueueEvent(TouchEvent(kind, finger, x, y)); }
+    void Finger(Kind kind, int finger, float x, float y) { Input::QueueEvent(TouchEvent(kind, finger, {x, y})); }
     void Key(Kind kind, const std::string& key) { Input::QueueEvent(KeyEvent(kind, key)); }
     void Frame() { StepFrames(1); }
 };
@@ -218,13 +194,13 @@ TEST_F(InputState, KeysGoDownAreHeldAndGoUp) {
 }
 
 TEST_F(InputState, MouseButtonsAndPosition) {
-    Input::QueueEvent(MouseEvent(Kind::MouseMove, 0, 300, 400));
+    Input::QueueEvent(MouseEvent(Kind::MouseMove, 0, {300, 400}));
     Frame();
     EXPECT_EQ(Input::MousePosition(), glm::vec2(300, 400));
     EXPECT_FALSE(Input::GetMouseButton(0));
 
-    Input::QueueEvent(MouseEvent(Kind::MouseDown, 1, 310, 400));
-    Input::QueueEvent(MouseEvent(Kind::MouseUp, 1, 320, 400));
+    Input::QueueEvent(MouseEvent(Kind::MouseDown, 1, {310, 400}));
+    Input::QueueEvent(MouseEvent(Kind::MouseUp, 1, {320, 400}));
     Frame();
     EXPECT_TRUE(Input::GetMouseButtonDown(1));
     EXPECT_TRUE(Input::GetMouseButton(1));

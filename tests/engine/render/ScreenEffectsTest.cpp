@@ -43,6 +43,7 @@ protected:
 struct EffectCase {
     const char* type;
     const char* shader;
+    friend void PrintTo(const EffectCase& c, std::ostream* os) { *os << c.type; }
 };
 
 class EveryScreenEffect : public ScreenEffects, public ::testing::WithParamInterface<EffectCase> {};

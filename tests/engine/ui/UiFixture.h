@@ -9,6 +9,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "tests/support/TestWorld.h"
+#include "tests/support/InputEvents.h"
 
 #include <string>
 
@@ -58,14 +59,7 @@ protected:
         return rt->Object().AddComponent<Image>();
     }
 
-    static void Queue(InputEvent::Kind kind, int finger, glm::vec2 at) {
-        InputEvent e;
-        e.kind = kind;
-        e.finger = finger;
-        e.x = at.x;
-        e.y = at.y;
-        Input::QueueEvent(e);
-    }
+    static void Queue(InputEvent::Kind kind, int finger, glm::vec2 at) { Input::QueueEvent(TouchEvent(kind, finger, at)); }
     void Down(int finger, glm::vec2 at) {
         Queue(InputEvent::Kind::TouchDown, finger, at);
         StepFrames(1);
@@ -86,14 +80,7 @@ protected:
         Down(finger, at);
         Up(finger, at);
     }
-    static void Mouse(InputEvent::Kind kind, glm::vec2 at) {
-        InputEvent e;
-        e.kind = kind;
-        e.button = 0;
-        e.x = at.x;
-        e.y = at.y;
-        Input::QueueEvent(e);
-    }
+    static void Mouse(InputEvent::Kind kind, glm::vec2 at) { Input::QueueEvent(MouseEvent(kind, 0, at)); }
 };
 
 } // namespace locura::test

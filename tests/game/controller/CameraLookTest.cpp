@@ -2,7 +2,11 @@
 
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
-#include "tests/game/controller/PlayerRig.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
+#include "tests/game/controller/PlayerFixture.h"
+#include "tests/support/InputEvents.h"
 
 #include <string>
 #include <vector>
@@ -236,15 +240,93 @@ TEST_F(LookWithoutInterface, NoEventSystemMeansNoFingerIsTracked) {
     camera->SetParent(body, false);
     camera->AddComponent<Camera>();
     CameraLook* look = body->AddComponent<CameraLook>();
+    SceneObject* areaObject = Make("LookArea");
+    RectTransform* area = areaObject->AddComponent<RectTransform>();
+    area->sizeDelta = {4000, 4000};
+    look->rightHalfScreenTransform = area;
     StepFrames(1);
+    for (int finger : {0, 1}) {
+        Input::QueueEvent(TouchEvent(InputEvent::Kind::TouchDown, finger, {1500, 500}));
+        StepFrames(2);
+    }
     EXPECT_EQ(log.Count(LogLevel::Error, "CameraLook: the scene has no EventSystem"), 1) << log.Dump();
-    InputEvent down;
-    down.kind = InputEvent::Kind::TouchDown;
-    down.x = 1500;
-    down.y = 500;
-    Input::QueueEvent(down);
-    StepFrames(2);
     EXPECT_TRUE(look->m_AvailableTouchesId.empty());
+}
+
+// The look finds the event system when a finger needs it, not once on its first frame: the
+// scene's only canvas may start inactive and create it later.
+TEST_F(LookWithoutInterface, ACanvasSwitchedOnAfterTheFirstFrameLetsTheLookStart) {
+    SceneObject* canvasObject = Make("Canvas");
+    canvasObject->Deactivate();
+    canvasObject->AddComponent<Canvas>();
+    SceneObject* areaObject = Make("LookArea");
+    areaObject->SetParent(canvasObject, false);
+    RectTransform* area = areaObject->AddComponent<RectTransform>();
+    area->anchorMin = {0.5f, 0};
+    area->anchorMax = {1, 1};
+    SceneObject* body = Make("Player");
+    CameraLook* look = body->AddComponent<CameraLook>();
+    look->rightHalfScreenTransform = area;
+    StepFrames(1);
+    ASSERT_EQ(EventSystem::Current(), nullptr) << "no canvas has made one yet";
+    canvasObject->Activate();
+    Input::QueueEvent(TouchEvent(InputEvent::Kind::TouchDown, 0, {1200, 400}));
+    StepFrames(1);
+    Input::QueueEvent(TouchEvent(InputEvent::Kind::TouchMove, 0, {1800, 400}));  // 600 px x 1/60 s
+    StepFrames(1);
+    EXPECT_NEAR(body->GetTransform().Forward().x, std::sin(glm::radians(10.0f)), 1e-4);
+    EXPECT_EQ(log.Count(LogLevel::Error, "EventSystem"), 0) << log.Dump();
+}
+
+// The left mouse button drags the view as a finger does: same turn per pixel, same refusal
+// to start over an interface element or outside the look area; other buttons do nothing.
+struct MouseCase {
+    std::string name;
+    int button;
+    glm::vec2 from;
+    float degreesRight;
+    friend void PrintTo(const MouseCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class MouseLook : public Look, public ::testing::WithParamInterface<MouseCase> {
+protected:
+    void Mouse(InputEvent::Kind kind, int button, glm::vec2 at) {
+        Input::QueueEvent(MouseEvent(kind, button, at));
+        StepFrames(1);
+    }
+};
+
+TEST_P(MouseLook, ALeftDragOnTheLookAreaTurnsLikeAFinger) {
+    const MouseCase& c = GetParam();
+    Start(TouchDetectMode::FirstTouch);
+    Mouse(InputEvent::Kind::MouseMove, c.button, c.from);
+    Mouse(InputEvent::Kind::MouseDown, c.button, c.from);
+    Mouse(InputEvent::Kind::MouseMove, c.button, c.from + glm::vec2(600, 0));  // 600 px x 1/60 s
+    EXPECT_NEAR(BodyForward().x, std::sin(glm::radians(c.degreesRight)), 1e-4);
+    Mouse(InputEvent::Kind::MouseUp, c.button, c.from + glm::vec2(600, 0));
+    EXPECT_TRUE(look->m_AvailableTouchesId.empty()) << "letting go ends the drag";
+    Mouse(InputEvent::Kind::MouseMove, c.button, c.from + glm::vec2(1200, 0));
+    EXPECT_NEAR(BodyForward().x, std::sin(glm::radians(c.degreesRight)), 1e-4) << "a free mouse does not turn";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, MouseLook,
+                         ::testing::Values(MouseCase{"LeftOnTheLookArea", 0, {1000, 400}, 10},
+                                           MouseCase{"OverAButton", 0, {1650, 850}, 0},
+                                           MouseCase{"OnTheLeftHalf", 0, {300, 800}, 0},
+                                           MouseCase{"RightButton", 1, {1000, 400}, 0}),
+                         [](const auto& info) { return info.param.name; });
+
+TEST_F(Look, AFingerAndTheMouseAreTwoPointers) {
+    Start(TouchDetectMode::All);
+    Down(0, kA);
+    Input::QueueEvent(MouseEvent(InputEvent::Kind::MouseMove, 0, kB));
+    Input::QueueEvent(MouseEvent(InputEvent::Kind::MouseDown, 0, kB));
+    StepFrames(1);
+    EXPECT_EQ(look->m_AvailableTouchesId, (Ids{"0", "-1"}));
+    Queue(InputEvent::Kind::TouchMove, 0, kA + glm::vec2(10, 0));
+    Input::QueueEvent(MouseEvent(InputEvent::Kind::MouseMove, 0, kB + glm::vec2(40, 0)));
+    StepFrames(1);
+    EXPECT_NEAR(look->m_HorizontalRot, 50 * kDt, 1e-5) << "each pointer counted once";
 }
 
 } // namespace

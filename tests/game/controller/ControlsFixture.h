@@ -10,6 +10,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/controller/Joystick.h"
 #include "tests/support/TestWorld.h"
+#include "tests/support/InputEvents.h"
 
 #include <string>
 
@@ -70,23 +71,11 @@ protected:
         return parts;
     }
 
-    static void Queue(InputEvent::Kind kind, int finger, glm::vec2 at) {
-        InputEvent e;
-        e.kind = kind;
-        e.finger = finger;
-        e.x = at.x;
-        e.y = at.y;
-        Input::QueueEvent(e);
-    }
+    static void Queue(InputEvent::Kind kind, int finger, glm::vec2 at) { Input::QueueEvent(TouchEvent(kind, finger, at)); }
     void Down(int finger, glm::vec2 at) { Queue(InputEvent::Kind::TouchDown, finger, at), StepFrames(1); }
     void Move(int finger, glm::vec2 at) { Queue(InputEvent::Kind::TouchMove, finger, at), StepFrames(1); }
     void Up(int finger, glm::vec2 at) { Queue(InputEvent::Kind::TouchUp, finger, at), StepFrames(1); }
-    static void Key(InputEvent::Kind kind, const std::string& key) {
-        InputEvent e;
-        e.kind = kind;
-        e.key = key;
-        Input::QueueEvent(e);
-    }
+    static void Key(InputEvent::Kind kind, const std::string& key) { Input::QueueEvent(KeyEvent(kind, key)); }
     void Press(const std::string& key) { Key(InputEvent::Kind::KeyDown, key), StepFrames(1); }
     void Release(const std::string& key) { Key(InputEvent::Kind::KeyUp, key), StepFrames(1); }
 };

@@ -1,7 +1,7 @@
 #include "game/controller/FovKick.h"
 
 #include "engine/render/Camera.h"
-#include "tests/game/controller/PlayerRig.h"
+#include "tests/game/controller/PlayerFixture.h"
 
 namespace locura::test {
 namespace {

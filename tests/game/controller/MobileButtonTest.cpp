@@ -117,6 +117,18 @@ TEST_F(ButtonRig, ColourChangesReachTheirTargetExactly) {
     EXPECT_EQ(releaseFrames, pressFrames);
 }
 
+TEST_F(ButtonRig, AToggleThatIsOnShowsItsPressedColour) {
+    Build(ButtonMode::Toggle);
+    Down(0, kOnButton);
+    Up(0, kOnButton);
+    EXPECT_GE(FramesUntil(kRed), 0) << "on: the pressed colour stays after the finger lifts";
+    StepFrames(20);
+    EXPECT_EQ(image->color, kRed);
+    Down(0, kOnButton);
+    Up(0, kOnButton);
+    EXPECT_GE(FramesUntil(kWhite), 0) << "off again: the released colour";
+}
+
 TEST_F(ButtonRig, AnInterruptedChangeIsAnsweredWithTheTimeItHadRun) {
     Build(ButtonMode::PressAndRelease);
     Down(0, kOnButton);

@@ -3,7 +3,7 @@
 #include "engine/agents/FootstepPlayer.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Image.h"
-#include "tests/game/controller/PlayerRig.h"
+#include "tests/game/controller/PlayerFixture.h"
 
 #include <cmath>
 #include <string>
@@ -156,6 +156,29 @@ TEST_F(Movement, ALowCeilingKeepsThePlayerCrouched) {
     StepSeconds(0.6);
     EXPECT_EQ(ScaleY(), 1);
 }
+
+// The ceiling check measures from the feet, so it holds on stairs and upper floors as on the
+// ground: a ceiling 1.5 above whatever floor the player crouches on keeps them down.
+class CrouchFloors : public Movement, public ::testing::WithParamInterface<float> {};
+
+TEST_P(CrouchFloors, ALowCeilingKeepsThePlayerCrouched) {
+    const float floor = GetParam();
+    const glm::vec3 spot(10, floor, 10);
+    if (floor > 0) Box("RaisedFloor", spot - glm::vec3(0, 0.5f, 0), {4, 1, 4});
+    Box("LowCeiling", spot + glm::vec3(0, 2, 0), {4, 1, 4});  // its underside 1.5 above the floor
+    Settle();
+    mover->Input_Crouch = true;
+    StepSeconds(0.6);
+    body->GetTransform().SetPosition(spot + glm::vec3(0, 0.01f, 0));
+    StepFrames(10);
+    ASSERT_NEAR(Feet().y, floor, 0.05f) << "standing on the floor under the ceiling";
+    mover->Input_Crouch = false;
+    StepSeconds(1);
+    EXPECT_EQ(ScaleY(), 0.5f);
+    EXPECT_TRUE(mover->Input_Crouch);
+}
+
+INSTANTIATE_TEST_SUITE_P(FloorHeights, CrouchFloors, ::testing::Values(0.0f, 1.0f, 3.5f));
 
 TEST_F(Movement, EmptyStaminaStandsTheCrouchedPlayerUp) {
     mover->restoringStamina = 0;

@@ -14,6 +14,7 @@
 #include "game/controller/Joystick.h"
 #include "game/controller/MovementController.h"
 #include "tests/support/TestWorld.h"
+#include "tests/support/InputEvents.h"
 
 namespace locura::test {
 namespace {
@@ -45,12 +46,7 @@ protected:
         return found;
     }
     void Touch(InputEvent::Kind kind, int finger, glm::vec2 at) {
-        InputEvent e;
-        e.kind = kind;
-        e.finger = finger;
-        e.x = at.x;
-        e.y = at.y;
-        Input::QueueEvent(e);
+        Input::QueueEvent(TouchEvent(kind, finger, at));
         StepFrames(1);
     }
 };

@@ -30,7 +30,8 @@ void LocuraSystem::OnStart() {
         brain->fillOrigin = 0;
         brain->SetFillAmount(0);
     }
-    isDead = false;
+    // A death that ran before this first frame (a zone in the physics step, a script call) stands.
+    if (!deathRan) isDead = false;
     WarnMissingSetUp();
 }
 
@@ -61,7 +62,7 @@ void LocuraSystem::RecibirDañoPorRuido() { locuraActual = Clamped(locuraActual 
 float LocuraSystem::Clamped(float value) const { return std::max(0.0f, std::min(value, locuraMax)); }
 
 void LocuraSystem::VerificarMuerte() {
-    if (isDead) return;
+    if (isDead || deathRan) return;
     // Madness wins over a pending enemy death.
     if (locuraActual >= locuraMax) DeathByMadness();
     else if (deathCause == DeathCause::EnemyTrigger) DeathByEnemy();
@@ -84,6 +85,7 @@ void LocuraSystem::DeathByEnemy() {
 
 void LocuraSystem::CommonDeathSteps() {
     isDead = true;
+    deathRan = true;
     if (MovementController* movement = movementController.Get()) {
         movement->SetDeadState(true);
         movement->SetEnabled(false);

@@ -81,6 +81,9 @@ private:
     static void Activate(const locura::Ref<locura::SceneObject>& figure);
     static void Deactivate(const locura::Ref<locura::SceneObject>& figure);
     locura::Routine GameOver();
+
+    /// The death sequence has run in this scene: it never runs twice, whatever resets isDead.
+    bool deathRan = false;
 };
 
 LOCURA_ENUM(DeathCause, {{"None", 0}, {"MaxLocura", 1}, {"EnemyTrigger", 2}});

@@ -2,6 +2,8 @@
 
 #include "engine/core/TypeRegistry.h"
 #include "engine/render/Camera.h"
+#include "engine/render/ColorOverlayEffect.h"
+#include "engine/render/FilmNoiseEffect.h"
 #include "engine/render/GlShaderSources.h"
 #include "engine/render/SceneView.h"
 #include "tests/support/TestWorld.h"
@@ -20,10 +22,11 @@ protected:
         camera = o->AddComponent<Camera>();
         effect = o->AddComponent<CustomImageEffect>();
     }
+    SceneObject& Object() { return camera->Object(); }
     std::vector<const Material*> Passes() {
         SceneView view;
         view.Build(world, *camera, 16.0f / 9.0f);
-        return view.effects;
+        return view.opaqueEffects;
     }
 };
 
@@ -42,6 +45,21 @@ TEST_F(TapeLook, TheMaterialFromSceneDataIsTheCamerasPass) {
 
     effect->SetEnabled(false);
     EXPECT_TRUE(Passes().empty());
+}
+
+// The tape look belongs to the picture of the world, not to what floats in front of it: its pass
+// runs after the opaque objects and before the see-through ones; the other effects run last.
+TEST_F(TapeLook, ItsPassRunsBetweenOpaqueAndSeeThroughObjects) {
+    Object().AddComponent<FilmNoiseEffect>();
+    effect->_material = std::make_shared<Material>(CustomImageEffect::kTapeLookShader);
+    Object().AddComponent<ColorOverlayEffect>();
+    SceneView view;
+    view.Build(world, *camera, 16.0f / 9.0f);
+    ASSERT_EQ(view.opaqueEffects.size(), 1u);
+    EXPECT_EQ(view.opaqueEffects[0]->shader, "TapeLook");
+    ASSERT_EQ(view.effects.size(), 2u);
+    EXPECT_EQ(view.effects[0]->shader, "NoiseAndScratches");
+    EXPECT_EQ(view.effects[1]->shader, "ScreenOverlay");
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "game/MisScripts/Player/InteractableObject.h"
 #include "game/MisScripts/Player/Items.h"
 #include "tests/support/TestWorld.h"
+#include "tests/support/InputEvents.h"
 
 #include <string>
 #include <vector>
@@ -61,12 +62,7 @@ protected:
     }
     UsableProbe* Usable(const std::string& name, float distance) { return Block(name, distance)->AddComponent<UsableProbe>(); }
     bool ButtonShown() const { return button->Object().ActiveSelf(); }
-    static void Key(InputEvent::Kind kind) {
-        InputEvent e;
-        e.kind = kind;
-        e.key = "E";
-        Input::QueueEvent(e);
-    }
+    static void Key(InputEvent::Kind kind) { Input::QueueEvent(KeyEvent(kind, "E")); }
     void TapE() {
         Key(InputEvent::Kind::KeyDown);
         StepFrames(1);

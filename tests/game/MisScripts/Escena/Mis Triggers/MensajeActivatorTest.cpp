@@ -2,7 +2,7 @@
 #include "engine/ui/Text.h"
 #include "game/MisScripts/Escena/Mis Triggers/MensajeActivator.h"
 #include "game/MisScripts/Pausa.h"
-#include "tests/engine/audio/AudioTestSupport.h"
+#include "tests/engine/audio/AudioFixture.h"
 #include "tests/game/MisScripts/FlowFixture.h"
 
 namespace locura::test {

@@ -4,7 +4,7 @@
 #include "game/MisScripts/Escena/Mis Triggers/SceneChangeTrigger.h"
 #include "game/MisScripts/Player/Salud/LocuraSystem.h"
 #include "tests/game/MisScripts/FlowFixture.h"
-#include "tests/engine/audio/AudioTestSupport.h"
+#include "tests/engine/audio/AudioFixture.h"
 
 namespace locura::test {
 namespace {

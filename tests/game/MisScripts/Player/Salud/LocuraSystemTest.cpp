@@ -259,6 +259,19 @@ TEST_F(Madness, LaterEnemyContactsAfterDeathChangeNothingAndTheSceneChangesOnce)
     EXPECT_NEAR(ClockOf("Cambiando a la escena: GameOver") - diedAt, 1.5, 2 * TestWorld::kDt);
 }
 
+// Physics (a madness zone) and script calls run before the frame's pending first-frame starts:
+// a death there must not be undone and run again by the start.
+TEST_F(Madness, ADeathBeforeTheFirstFrameRunsOnce) {
+    Load();
+    const Json max = 200;
+    Call("IncrementarLocura", &max);
+    StepSeconds(5);
+    EXPECT_TRUE(locura->isDead);
+    EXPECT_EQ(log.Count("La locura actual alcanzó el máximo"), 1);
+    EXPECT_EQ(log.Count("Cambiando a la escena: GameOver"), 1);
+    EXPECT_EQ(log.Count("Scene loaded: GameOver"), 1);
+}
+
 struct ChangeCase {
     const char* name;
     float start;

@@ -1,4 +1,4 @@
-#include "tests/flows/FlowHarness.h"
+#include "tests/flows/FlowFixture.h"
 
 #include <algorithm>
 #include <cstdio>

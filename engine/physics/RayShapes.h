@@ -1,4 +1,4 @@
-// Exact ray tests against the convex volumes, in world space. A ray that starts inside a
+// Exact ray intersections with the convex volumes, in world space. A ray that starts inside a
 // volume does not hit it. Directions are unit length; distances are along them.
 #pragma once
 #include <glm/glm.hpp>

@@ -1,4 +1,4 @@
-#include "engine/physics/RayTests.h"
+#include "engine/physics/RayShapes.h"
 
 #include <cmath>
 #include <limits>

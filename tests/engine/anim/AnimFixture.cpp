@@ -1,4 +1,4 @@
-#include "tests/engine/anim/AnimTestSupport.h"
+#include "tests/engine/anim/AnimFixture.h"
 
 #include "engine/core/SceneManager.h"
 #include "engine/core/TypeRegistry.h"
