@@ -1,7 +1,7 @@
 // Quelva, compiled from its level source, played through the built binary on the shipped
 // content: the key from the shelf, the locked door, the save point in the corridor, the note's
 // code, the keypad and the iron door, and the exit in the back room.
-#include "tests/flows/FlowHarness.h"
+#include "tests/flows/FlowFixture.h"
 
 #include <nlohmann/json.hpp>
 
