@@ -1,13 +1,14 @@
 // locura-scenecheck [--content DIR] [--generated DIR]: reads every scene and prefab file under
 // the content folder through the game's own loader (every engine and game type registered) and
-// prints each fault on its own line. Sounds and pictures are generated at build time into the
-// built content folder (the default --generated), so the source tree's content/ checks clean
-// too: an asset missing under --content is looked up there. Exit status: 0 no faults, 1 faults,
-// 2 bad arguments.
+// prints each fault on its own line, then the faults of the rules over the content as a whole
+// (ContentRules.h). Sounds and pictures are generated at build time into the built content
+// folder (the default --generated), so the source tree's content/ checks clean too: an asset
+// missing under --content is looked up there. Exit status: 0 no faults, 1 faults, 2 bad arguments.
 #include "engine/core/Codec.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneFile.h"
 #include "engine/core/World.h"
+#include "tools/scenecheck/ContentRules.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -72,6 +73,10 @@ int main(int argc, char** argv) {
             std::printf("%s\n", fault.c_str());
             ++faults;
         }
+    }
+    for (const std::string& fault : locura::scenecheck::CheckContentRules(content, files)) {
+        std::printf("%s\n", fault.c_str());
+        ++faults;
     }
     std::fprintf(stderr, "locura-scenecheck: %zu files, %zu faults\n", files.size(), faults);
     return faults ? 1 : 0;

@@ -1,0 +1,545 @@
+#include "tools/levelc/LevelCompiler.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <sstream>
+
+namespace locura::levelc {
+namespace {
+using nlohmann::json;
+
+constexpr float kWall = 0.2f;          // wall, floor and ceiling thickness
+constexpr float kDoorHeight = 2.6f;    // openings clear the prefabs' 2.5 m doorways
+constexpr float kDoorWidth = 1.3f;
+constexpr float kBlend = 1e-4f;
+
+struct Line {
+    int number = 0;
+    std::vector<std::string> words;
+    std::string rest;  // the text after the third word (for `set`'s JSON)
+};
+
+/// Splits a line into words; "quoted text" is one word with \n, \" and \\ escapes.
+bool SplitWords(const std::string& text, Line& line, std::string& error) {
+    size_t i = 0;
+    while (i < text.size()) {
+        if (std::isspace(static_cast<unsigned char>(text[i]))) { ++i; continue; }
+        if (text[i] == '#') break;
+        if (line.words.size() == 3 && line.words[0] == "set") {
+            line.rest = text.substr(i);
+            return true;
+        }
+        std::string word;
+        if (text[i] == '"') {
+            ++i;
+            bool closed = false;
+            while (i < text.size()) {
+                char c = text[i++];
+                if (c == '"') { closed = true; break; }
+                if (c == '\\' && i < text.size()) {
+                    char e = text[i++];
+                    word += e == 'n' ? '\n' : e;
+                    continue;
+                }
+                word += c;
+            }
+            if (!closed) {
+                error = "unclosed quote";
+                return false;
+            }
+        } else {
+            while (i < text.size() && !std::isspace(static_cast<unsigned char>(text[i]))) word += text[i++];
+        }
+        line.words.push_back(word);
+    }
+    return true;
+}
+
+/// Millimetres are enough for a level; rounding keeps the scene file free of float noise.
+double Round(float v) { return std::round(static_cast<double>(v) * 10000.0) / 10000.0; }
+json Vec(float x, float y, float z) { return json::array({Round(x), Round(y), Round(z)}); }
+json Colour(const std::array<float, 3>& c) { return json::array({Round(c[0]), Round(c[1]), Round(c[2]), 1}); }
+json Box(const std::array<float, 3>& colour) {
+    return {{"type", "MeshRenderer"}, {"mesh", "box"}, {"material", {{"color", Colour(colour)}}}};
+}
+
+struct Opening {
+    float x = 0, z = 0, width = kDoorWidth;
+    int line = 0;
+};
+
+struct Room {
+    std::string id, name;
+    float x0 = 0, z0 = 0, x1 = 0, z1 = 0, height = 3;
+    std::array<float, 3> floor{0.27f, 0.19f, 0.13f}, walls{0.32f, 0.26f, 0.22f}, ceiling{0.22f, 0.21f, 0.2f};
+    bool hidden = false;
+    int line = 0;
+};
+
+class Compiler {
+public:
+    explicit Compiler(std::string file) : file_(std::move(file)) {}
+
+    CompileResult Run(const std::string& text) {
+        std::istringstream in(text);
+        std::string raw;
+        int number = 0;
+        while (std::getline(in, raw)) {
+            ++number;
+            Line line;
+            line.number = number;
+            std::string error;
+            if (!SplitWords(raw, line, error)) {
+                Error(number, error);
+                continue;
+            }
+            if (!line.words.empty()) Statement(line);
+        }
+        Finish();
+        CompileResult result;
+        result.errors = errors_;
+        if (result.Ok()) result.scene = Scene();
+        return result;
+    }
+
+private:
+    std::string file_;
+    std::vector<std::string> errors_;
+    std::string level_;
+    std::optional<json> player_;
+    json settings_ = {{"type", "RenderSettings"}, {"ambientColor", Vec(0.03f, 0.028f, 0.03f)},
+                      {"fogColor", Vec(0, 0, 0)}, {"fogDensity", 0.09}, {"vignette", 0.55}};
+    json sounds_ = json::array();
+    std::vector<Room> rooms_;
+    std::vector<Opening> openings_;
+    json objects_ = json::array();  // placed objects, in source order
+    std::vector<std::pair<std::string, json>> overrides_;  // "id" -> merged entry, in first-use order
+    std::map<std::string, std::map<std::string, std::string>> noteTexts_;
+    std::map<std::string, int> noteLines_;
+    std::set<std::string> ids_;
+    std::string currentRoom_;
+    int counter_ = 0;
+
+    void Error(int line, const std::string& why) { errors_.push_back(file_ + ":" + std::to_string(line) + ": " + why); }
+
+    bool Count(const Line& l, size_t min) {
+        if (l.words.size() >= min) return true;
+        Error(l.number, "\"" + l.words[0] + "\" needs " + std::to_string(min - 1) + " values");
+        return false;
+    }
+
+    bool Number(const Line& l, size_t i, float& out) {
+        const std::string& w = l.words[i];
+        char* end = nullptr;
+        out = std::strtof(w.c_str(), &end);
+        if (!w.empty() && end == w.c_str() + w.size() && std::isfinite(out)) return true;
+        Error(l.number, "\"" + l.words[0] + "\": \"" + w + "\" is not a number");
+        return false;
+    }
+
+    bool Numbers(const Line& l, size_t first, std::initializer_list<float*> outs) {
+        size_t i = first;
+        for (float* out : outs)
+            if (!Number(l, i++, *out)) return false;
+        return true;
+    }
+
+    bool NewId(const Line& l, const std::string& id) {
+        if (id.empty() || id.find('/') != std::string::npos) {
+            Error(l.number, "\"" + id + "\" is not an id (a word without \"/\")");
+            return false;
+        }
+        if (!ids_.insert(id).second) {
+            Error(l.number, "the id \"" + id + "\" is used twice");
+            return false;
+        }
+        return true;
+    }
+
+    std::string AutoId(const std::string& name) { return name + std::to_string(++counter_); }
+
+    json& Place(json object) {
+        if (!currentRoom_.empty() && !object.contains("parent")) object["parent"] = currentRoom_;
+        objects_.push_back(std::move(object));
+        return objects_.back();
+    }
+
+    /// Reads the optional "word value..." pairs after the fixed values.
+    bool Options(const Line& l, size_t from, const std::map<std::string, size_t>& known,
+                 const std::function<bool(const std::string&, size_t)>& apply) {
+        for (size_t i = from; i < l.words.size();) {
+            auto it = known.find(l.words[i]);
+            if (it == known.end()) {
+                Error(l.number, "\"" + l.words[0] + "\": unknown option \"" + l.words[i] + "\"");
+                return false;
+            }
+            if (it->second > 0 && i + it->second >= l.words.size()) {
+                Error(l.number, "\"" + l.words[i] + "\" needs " + std::to_string(it->second) + " values");
+                return false;
+            }
+            if (!apply(it->first, i + 1)) return false;
+            i += 1 + it->second;
+        }
+        return true;
+    }
+
+    bool ColourAt(const Line& l, size_t i, std::array<float, 3>& c) { return Numbers(l, i, {&c[0], &c[1], &c[2]}); }
+
+    void Statement(const Line& l) {
+        static const std::map<std::string, void (Compiler::*)(const Line&)> statements = {
+            {"level", &Compiler::LevelLine},   {"ambient", &Compiler::AmbientLine}, {"sound", &Compiler::SoundLine},
+            {"player", &Compiler::PlayerLine}, {"room", &Compiler::RoomLine},       {"outside", &Compiler::OutsideLine},
+            {"door", &Compiler::DoorLine},     {"doorway", &Compiler::DoorwayLine}, {"prop", &Compiler::PropLine},
+            {"light", &Compiler::LightLine},   {"place", &Compiler::PlaceLine},     {"note", &Compiler::NoteLine},
+            {"text", &Compiler::TextLine},     {"save", &Compiler::SaveLine},       {"exit", &Compiler::ExitLine},
+            {"set", &Compiler::SetLine}};
+        auto it = statements.find(l.words[0]);
+        if (it == statements.end()) return Error(l.number, "unknown statement \"" + l.words[0] + "\"");
+        (this->*it->second)(l);
+    }
+
+    void LevelLine(const Line& l) {
+        if (!Count(l, 2)) return;
+        if (!level_.empty()) return Error(l.number, "the level is named twice");
+        level_ = l.words[1];
+    }
+
+    void AmbientLine(const Line& l) {
+        std::array<float, 3> c{};
+        if (!Count(l, 4) || !ColourAt(l, 1, c)) return;
+        settings_["ambientColor"] = Vec(c[0], c[1], c[2]);
+        Options(l, 4, {{"fog", 1}, {"vignette", 1}}, [&](const std::string& key, size_t i) {
+            float v = 0;
+            if (!Number(l, i, v)) return false;
+            settings_[key == "fog" ? "fogDensity" : "vignette"] = Round(v);
+            return true;
+        });
+    }
+
+    void SoundLine(const Line& l) {
+        if (!Count(l, 3)) return;
+        sounds_.push_back({{"name", l.words[1]}, {"clip", {{"asset", l.words[2]}}}});
+    }
+
+    void PlayerLine(const Line& l) {
+        float x = 0, z = 0;
+        if (!Count(l, 3) || !Numbers(l, 1, {&x, &z})) return;
+        if (player_) return Error(l.number, "the player is placed twice");
+        json player = {{"id", "player"}, {"prefab", "prefabs/Player"}, {"position", Vec(x, 0.05f, z)}};
+        json locura = {{"type", "LocuraSystem"}};
+        bool ok = Options(l, 3, {{"yaw", 1}, {"madness", 2}}, [&](const std::string& key, size_t i) {
+            float a = 0, b = 0;
+            if (key == "yaw") {
+                if (!Number(l, i, a)) return false;
+                player["rotation"] = Vec(0, a, 0);
+                return true;
+            }
+            if (!Numbers(l, i, {&a, &b})) return false;
+            locura["locuraIncremento"] = Round(a);
+            locura["locuraIntervalo"] = Round(b);
+            return true;
+        });
+        if (!ok) return;
+        player["components"] = json::array({locura});
+        player_ = player;
+    }
+
+    void RoomLine(const Line& l) {
+        Room r;
+        r.line = l.number;
+        if (!Count(l, 7) || !Numbers(l, 3, {&r.x0, &r.z0, &r.x1, &r.z1})) return;
+        r.id = l.words[1];
+        r.name = l.words[2];
+        if (r.x1 - r.x0 < 1 || r.z1 - r.z0 < 1)
+            return Error(l.number, "room \"" + r.id + "\": X0 Z0 X1 Z1 must run west to east and south to north, 1 m at least");
+        bool ok = Options(l, 7, {{"height", 1}, {"floor", 3}, {"walls", 3}, {"ceiling", 3}, {"hidden", 0}},
+                          [&](const std::string& key, size_t i) {
+                              if (key == "height") return Number(l, i, r.height);
+                              if (key == "hidden") return r.hidden = true;
+                              return ColourAt(l, i, key == "floor" ? r.floor : key == "walls" ? r.walls : r.ceiling);
+                          });
+        if (!ok || !NewId(l, r.id)) return;
+        if (r.height < kDoorHeight + 0.1f) return Error(l.number, "room \"" + r.id + "\": height below the doorways");
+        rooms_.push_back(r);
+        currentRoom_ = r.id;
+    }
+
+    void OutsideLine(const Line&) { currentRoom_.clear(); }
+
+    bool OpeningAt(const Line& l, size_t i, Opening& o) {
+        o.line = l.number;
+        if (!Numbers(l, i, {&o.x, &o.z})) return false;
+        return Options(l, i + 2, {{"width", 1}}, [&](const std::string&, size_t k) { return Number(l, k, o.width); });
+    }
+
+    void DoorwayLine(const Line& l) {
+        Opening o;
+        if (Count(l, 3) && OpeningAt(l, 1, o)) openings_.push_back(o);
+    }
+
+    void DoorLine(const Line& l) {
+        Opening o;
+        if (!Count(l, 5) || !OpeningAt(l, 3, o) || !NewId(l, l.words[1])) return;
+        openings_.push_back(o);
+        // Turned when the opening is in a west or east wall; resolved once every room is read.
+        objects_.push_back({{"id", l.words[1]}, {"prefab", "prefabs/" + l.words[2]}, {"position", Vec(o.x, 0, o.z)},
+                            {"__door", openings_.size() - 1}});
+    }
+
+    void PropLine(const Line& l) {
+        float x, y, z, sx, sy, sz;
+        std::array<float, 3> c{};
+        if (!Count(l, 11) || !Numbers(l, 2, {&x, &y, &z, &sx, &sy, &sz}) || !ColourAt(l, 8, c)) return;
+        json components = json::array();
+        std::optional<float> yaw;
+        bool ok = Options(l, 11, {{"solid", 0}, {"yaw", 1}}, [&](const std::string& key, size_t i) {
+            if (key == "solid") {
+                components.push_back({{"type", "BoxCollider"}});
+                return true;
+            }
+            yaw = 0;
+            return Number(l, i, *yaw);
+        });
+        if (!ok) return;
+        components.push_back(Box(c));
+        json prop = {{"id", AutoId(l.words[1])}, {"name", l.words[1]}, {"position", Vec(x, y + sy / 2, z)},
+                     {"scale", Vec(sx, sy, sz)}, {"components", components}};
+        if (yaw) prop["rotation"] = Vec(0, *yaw, 0);
+        Place(prop);
+    }
+
+    void LightLine(const Line& l) {
+        float x, y, z, intensity, range;
+        std::array<float, 3> c{};
+        if (!Count(l, 10) || !Numbers(l, 2, {&x, &y, &z, &intensity, &range}) || !ColourAt(l, 7, c)) return;
+        bool blink = false;
+        if (!Options(l, 10, {{"blink", 0}}, [&](const std::string&, size_t) { return blink = true; })) return;
+        const std::string id = l.words[1];
+        if (!NewId(l, id)) return;
+        json components = json::array({{{"type", "Light"}, {"lightType", "Point"}, {"intensity", Round(intensity)},
+                                        {"range", Round(range)}, {"color", Colour(c)}}});
+        if (blink)
+            components.push_back({{"type", "LightBlink"}, {"pointLight", {{"ref", id}, {"component", "Light"}}},
+                                  {"minIntensity", Round(intensity * 0.5f)}, {"maxIntensity", Round(intensity)},
+                                  {"blinkSpeed", 2}, {"irregularBlinking", true}});
+        Place({{"id", id}, {"name", "Luz"}, {"position", Vec(x, y, z)}, {"components", components}});
+        json bulb = Box(c);
+        bulb["mesh"] = "sphere";
+        bulb["material"] = {{"color", Colour({c[0] * 0.9f, c[1] * 0.9f, c[2] * 0.9f})}, {"shader", "Unlit"}};
+        objects_.push_back({{"id", id + "Bulb"}, {"name", "Bombilla"}, {"parent", id}, {"position", Vec(0, 0.08f, 0)},
+                            {"scale", Vec(0.12f, 0.12f, 0.12f)}, {"components", json::array({bulb})}});
+        objects_.push_back({{"id", id + "Cord"}, {"name", "Cable"}, {"parent", id}, {"position", Vec(0, 0.5f, 0)},
+                            {"scale", Vec(0.015f, 0.8f, 0.015f)},
+                            {"components", json::array({Box({0.05f, 0.05f, 0.05f})})}});
+    }
+
+    /// "place ID PREFAB X Y Z [rot RX RY RZ] [yaw DEG]"
+    bool PlaceAt(const Line& l, const std::string& id, const std::string& prefab, size_t at) {
+        float x, y, z;
+        if (!Numbers(l, at, {&x, &y, &z})) return false;
+        json rotation;
+        bool ok = Options(l, at + 3, {{"rot", 3}, {"yaw", 1}}, [&](const std::string& key, size_t i) {
+            float a = 0, b = 0, c = 0;
+            if (key == "yaw") {
+                if (!Number(l, i, b)) return false;
+            } else if (!Numbers(l, i, {&a, &b, &c})) {
+                return false;
+            }
+            rotation = Vec(a, b, c);
+            return true;
+        });
+        if (!ok || !NewId(l, id)) return false;
+        json object = {{"id", id}, {"prefab", "prefabs/" + prefab}, {"position", Vec(x, y, z)}};
+        if (!rotation.is_null()) object["rotation"] = rotation;
+        Place(object);
+        return true;
+    }
+
+    void PlaceLine(const Line& l) {
+        if (Count(l, 6)) PlaceAt(l, l.words[1], l.words[2], 3);
+    }
+
+    void NoteLine(const Line& l) {
+        if (!Count(l, 5) || !PlaceAt(l, l.words[1], "Nota", 2)) return;
+        noteTexts_[l.words[1]];
+        noteLines_[l.words[1]] = l.number;
+    }
+
+    void TextLine(const Line& l) {
+        static const std::map<std::string, std::string> objects = {
+            {"en", "textIngles"}, {"es", "textEspanol"}, {"ru", "textRuso"}, {"pt", "textPortugues"}};
+        if (!Count(l, 4)) return;
+        auto note = noteTexts_.find(l.words[1]);
+        if (note == noteTexts_.end()) return Error(l.number, "\"text\": no note \"" + l.words[1] + "\" above");
+        auto language = objects.find(l.words[2]);
+        if (language == objects.end()) return Error(l.number, "\"text\": the language is en, es, ru or pt, not \"" + l.words[2] + "\"");
+        if (!note->second.emplace(language->second, l.words[3]).second)
+            return Error(l.number, "\"text\": note \"" + l.words[1] + "\" has its \"" + l.words[2] + "\" text twice");
+    }
+
+    /// A trigger volume standing on the floor: X Z are its centre, SX SZ its size, 2.4 m high.
+    bool Volume(const Line& l, const std::string& name, json components, const std::array<float, 3>& mark) {
+        float x, z, sx, sz;
+        if (!Numbers(l, 2, {&x, &z, &sx, &sz}) || !NewId(l, l.words[1])) return false;
+        components.insert(components.begin(), json{{"type", "BoxCollider"}, {"isTrigger", true}});
+        Place({{"id", l.words[1]}, {"name", name}, {"position", Vec(x, 1.2f, z)}, {"scale", Vec(sx, 2.4f, sz)},
+               {"components", components}});
+        json markBox = Box(mark);
+        markBox["material"]["shader"] = "Unlit";
+        Place({{"id", l.words[1] + "Mark"}, {"name", "Marca"}, {"position", Vec(x, 0.005f, z)},
+               {"scale", Vec(sx, 0.01f, sz)}, {"components", json::array({markBox})}});
+        return true;
+    }
+
+    void SaveLine(const Line& l) {
+        if (Count(l, 6)) Volume(l, "PuntoDeGuardado", json::array({{{"type", "TriggerGuardar"}}}), {0.05f, 0.16f, 0.09f});
+    }
+
+    void ExitLine(const Line& l) {
+        if (!Count(l, 7)) return;
+        json trigger = {{"type", "SceneChangeTrigger"}, {"sceneName", l.words[6]}};
+        Volume(l, "Salida", json::array({trigger}), {0.12f, 0.03f, 0.02f});
+    }
+
+    void SetLine(const Line& l) {
+        if (!Count(l, 3)) return;
+        json fields = json::parse(l.rest, nullptr, false);
+        if (fields.is_discarded() || !fields.is_object())
+            return Error(l.number, "\"set " + l.words[1] + " " + l.words[2] + "\": the fields must be one JSON object");
+        fields["type"] = l.words[2];
+        const std::string& id = l.words[1];
+        const std::string root = id.substr(0, id.find('/'));
+        if (!ids_.count(root)) return Error(l.number, "\"set\": no object \"" + root + "\" above");
+        if (id == root) {
+            // An instance's root takes its fields on the placing entry itself: ids are one entry each.
+            auto placed = std::find_if(objects_.begin(), objects_.end(), [&](const json& o) { return o.value("id", "") == id; });
+            if (placed == objects_.end()) return Error(l.number, "\"set\": \"" + id + "\" is a room; set fields on its objects");
+            (*placed)["components"].push_back(fields);
+            return;
+        }
+        auto it = std::find_if(overrides_.begin(), overrides_.end(), [&](const auto& o) { return o.first == id; });
+        if (it == overrides_.end()) {
+            overrides_.push_back({id, {{"id", id}, {"components", json::array()}}});
+            it = overrides_.end() - 1;
+        }
+        it->second["components"].push_back(fields);
+    }
+
+    // --- after the whole file ---
+
+    /// The wall of `room` that the opening stands in: 0 south, 1 north, 2 west, 3 east, or -1.
+    static int WallOf(const Room& r, const Opening& o) {
+        const float slack = kWall + 0.05f;
+        const bool alongX = o.x - o.width / 2 >= r.x0 - kBlend && o.x + o.width / 2 <= r.x1 + kBlend;
+        const bool alongZ = o.z - o.width / 2 >= r.z0 + kWall - kBlend && o.z + o.width / 2 <= r.z1 - kWall + kBlend;
+        if (alongX && std::abs(o.z - r.z0) <= slack) return 0;
+        if (alongX && std::abs(o.z - r.z1) <= slack) return 1;
+        if (alongZ && std::abs(o.x - r.x0) <= slack) return 2;
+        if (alongZ && std::abs(o.x - r.x1) <= slack) return 3;
+        return -1;
+    }
+
+    void Finish() {
+        if (level_.empty()) Error(1, "the file names no level (\"level NAME\")");
+        if (!player_) Error(1, "the file places no player (\"player X Z\")");
+        std::vector<int> used(openings_.size(), 0);
+        std::vector<int> turned(openings_.size(), 0);
+        json walls = json::array();
+        for (const Room& r : rooms_) RoomObjects(r, used, turned, walls);
+        for (size_t i = 0; i < openings_.size(); ++i)
+            if (!used[i]) Error(openings_[i].line, "this opening is in no room's wall");
+        for (json& o : objects_) {
+            if (!o.contains("__door")) continue;
+            size_t i = o["__door"];
+            if (turned[i]) o["rotation"] = Vec(0, 90, 0);
+            o.erase("__door");
+        }
+        for (const auto& [id, texts] : noteTexts_)
+            if (texts.size() != 4) Error(noteLines_[id], "note \"" + id + "\" needs its text in en, es, ru and pt");
+        objects_.insert(objects_.begin(), walls.begin(), walls.end());
+    }
+
+    void Solid(json& list, const std::string& parent, const std::string& name, float x, float y, float z, float sx,
+               float sy, float sz, const std::array<float, 3>& c) {
+        list.push_back({{"id", AutoId(name)}, {"name", name}, {"parent", parent}, {"position", Vec(x, y, z)},
+                        {"scale", Vec(sx, sy, sz)}, {"components", json::array({{{"type", "BoxCollider"}}, Box(c)})}});
+    }
+
+    /// One wall from `a` to `b` along its axis, with the openings cut out and lintels above them.
+    void Wall(json& list, const Room& r, bool alongX, float fixed, float a, float b, std::vector<Opening> cuts) {
+        std::sort(cuts.begin(), cuts.end(), [&](const Opening& p, const Opening& q) {
+            return (alongX ? p.x : p.z) < (alongX ? q.x : q.z);
+        });
+        auto piece = [&](const std::string& name, float from, float to, float y0, float y1) {
+            if (to - from < kBlend) return;
+            const float mid = (from + to) / 2, len = to - from, y = (y0 + y1) / 2, h = y1 - y0;
+            if (alongX) Solid(list, r.id, name, mid, y, fixed, len, h, kWall, r.walls);
+            else Solid(list, r.id, name, fixed, y, mid, kWall, h, len, r.walls);
+        };
+        float at = a;
+        for (const Opening& o : cuts) {
+            const float centre = alongX ? o.x : o.z;
+            const float from = centre - o.width / 2, to = centre + o.width / 2;
+            if (from < at - kBlend) {
+                Error(o.line, "this opening overlaps another in room \"" + r.id + "\"");
+                continue;
+            }
+            piece("Pared", at, from, 0, r.height);
+            piece("Dintel", from, to, kDoorHeight, r.height);
+            at = to;
+        }
+        piece("Pared", at, b, 0, r.height);
+    }
+
+    void RoomObjects(const Room& r, std::vector<int>& used, std::vector<int>& turned, json& list) {
+        json group = {{"id", r.id}, {"name", r.name}, {"components", json::array()}};
+        if (r.hidden) group["active"] = false;
+        list.push_back(group);
+        const float w = r.x1 - r.x0, d = r.z1 - r.z0, cx = (r.x0 + r.x1) / 2, cz = (r.z0 + r.z1) / 2;
+        Solid(list, r.id, "Suelo", cx, -kWall / 2, cz, w, kWall, d, r.floor);
+        Solid(list, r.id, "Techo", cx, r.height + kWall / 2, cz, w, kWall, d, r.ceiling);
+        std::array<std::vector<Opening>, 4> cuts;
+        for (size_t i = 0; i < openings_.size(); ++i) {
+            int wall = WallOf(r, openings_[i]);
+            if (wall < 0) continue;
+            used[i] = 1;
+            if (wall >= 2) turned[i] = 1;
+            cuts[wall].push_back(openings_[i]);
+        }
+        // Walls sit inside the room, so neighbours stand back to back instead of overlapping.
+        Wall(list, r, true, r.z0 + kWall / 2, r.x0, r.x1, cuts[0]);
+        Wall(list, r, true, r.z1 - kWall / 2, r.x0, r.x1, cuts[1]);
+        Wall(list, r, false, r.x0 + kWall / 2, r.z0 + kWall, r.z1 - kWall, cuts[2]);
+        Wall(list, r, false, r.x1 - kWall / 2, r.z0 + kWall, r.z1 - kWall, cuts[3]);
+    }
+
+    json Scene() const {
+        json objects = json::array();
+        objects.push_back({{"id", "fade"}, {"prefab", "prefabs/ScreenFade"}});
+        objects.push_back({{"id", "lighting"}, {"name", "Ambiente"}, {"components", json::array({settings_})}});
+        if (!sounds_.empty())
+            objects.push_back({{"id", "sounds"}, {"name", "SonidosEscena"},
+                               {"components", json::array({{{"type", "AudioSceneManager"}, {"mixerGroup", "SFX"},
+                                                            {"sounds", sounds_}}})}});
+        objects.push_back({{"id", "inventory"}, {"name", "InventarioLlaves"},
+                           {"components", json::array({{{"type", "LlaveInventario"}}})}});
+        for (const json& o : objects_) objects.push_back(o);
+        for (const auto& [id, texts] : noteTexts_)
+            for (const auto& [object, text] : texts)
+                objects.push_back({{"id", id + "/" + object},
+                                   {"components", json::array({{{"type", "Text"}, {"text", text}, {"fontSize", 36}}})}});
+        for (const auto& [id, entry] : overrides_) objects.push_back(entry);
+        objects.push_back(*player_);
+        return {{"format", "locura-scene/1"}, {"name", level_}, {"objects", objects}};
+    }
+};
+} // namespace
+
+CompileResult Compile(const std::string& text, const std::string& file) { return Compiler(file).Run(text); }
+
+} // namespace locura::levelc

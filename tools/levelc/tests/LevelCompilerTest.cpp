@@ -1,0 +1,134 @@
+// The level compiler on small sources: the walls it cuts round a door, the wiring it writes, and
+// the error (file and line) for each kind of bad input.
+#include "tools/levelc/LevelCompiler.h"
+
+#include <gtest/gtest.h>
+
+namespace locura::levelc {
+namespace {
+using nlohmann::json;
+
+const std::string kHeader = "level Test\nplayer 0 0\n";
+
+const json* Find(const json& scene, const std::string& id) {
+    for (const json& o : scene["objects"])
+        if (o.value("id", "") == id) return &o;
+    return nullptr;
+}
+
+std::vector<const json*> Named(const json& scene, const std::string& name, const std::string& parent) {
+    std::vector<const json*> out;
+    for (const json& o : scene["objects"])
+        if (o.value("name", "") == name && o.value("parent", "") == parent) out.push_back(&o);
+    return out;
+}
+
+TEST(LevelCompiler, ADoorCutsBothNeighbouringWallsAndTurnsToAnEastWestWall) {
+    CompileResult r = Compile(kHeader +
+                                  "room a A 0 0 4 4\n"
+                                  "room b B 0 4 4 8\n"
+                                  "room c C 4 0 8 4\n"
+                                  "door d1 Puerta 2 4\n"
+                                  "door d2 Puerta 4 2 width 1.0\n",
+                              "t.level");
+    ASSERT_TRUE(r.Ok()) << r.errors.front();
+    // Room a: south and west walls whole, north and east walls cut in two with a lintel each.
+    EXPECT_EQ(Named(r.scene, "Pared", "a").size(), 6u);
+    EXPECT_EQ(Named(r.scene, "Dintel", "a").size(), 2u);
+    EXPECT_EQ(Named(r.scene, "Dintel", "b").size(), 1u);
+    EXPECT_EQ(Named(r.scene, "Dintel", "c").size(), 1u);
+    // The cut in a's north wall leaves 2 - 0.65 on each side, walls standing inside the room.
+    const json* lintel = Named(r.scene, "Dintel", "a").front();
+    for (const json* wall : Named(r.scene, "Pared", "a")) {
+        const float z = (*wall)["position"][2];
+        if (std::abs(z - 3.9f) > 1e-4f) continue;
+        EXPECT_NEAR((*wall)["scale"][0].get<float>(), 1.35f, 1e-4f);
+        EXPECT_NEAR((*wall)["scale"][1].get<float>(), 3.0f, 1e-4f);
+    }
+    EXPECT_NEAR((*lintel)["scale"][1].get<float>(), 0.4f, 1e-4f) << "from the opening's top to the ceiling";
+    const json* d1 = Find(r.scene, "d1");
+    const json* d2 = Find(r.scene, "d2");
+    ASSERT_TRUE(d1 && d2);
+    EXPECT_FALSE(d1->contains("rotation"));
+    EXPECT_EQ((*d2)["rotation"], json::array({0, 90, 0}));
+    EXPECT_EQ((*d2)["prefab"], "prefabs/Puerta");
+    EXPECT_FALSE(d1->contains("parent")) << "a door stands between rooms";
+}
+
+TEST(LevelCompiler, WiringNotesTriggersAndThePlayer) {
+    CompileResult r = Compile("level Casa\nplayer 1 2 yaw 90 madness 2 4\n"
+                              "room a A 0 0 4 4\n"
+                              "  place pad TecladoNumerico 1 1.6 3.8\n"
+                              "  set pad NumericKeypad {\"validCode\": \"42\"}\n"
+                              "  set pad BoxCollider {\"size\": [1, 1, 1]}\n"
+                              "  note n 1 1 1\n"
+                              "  save s 2 2 1 1\n"
+                              "  exit x 3 3 1 1 Menu\n"
+                              "text n en \"a\\nb\"\ntext n es b\ntext n ru c\ntext n pt d\n",
+                              "t.level");
+    ASSERT_TRUE(r.Ok()) << r.errors.front();
+    EXPECT_EQ(r.scene["name"], "Casa");
+    const json* pad = Find(r.scene, "pad");
+    ASSERT_TRUE(pad);
+    EXPECT_EQ((*pad)["parent"], "a");
+    int entries = 0;
+    for (const json& o : r.scene["objects"]) entries += o.value("id", "") == "pad";
+    EXPECT_EQ(entries, 1) << "the set lines go onto the placing entry: an id is one entry";
+    ASSERT_EQ((*pad)["components"].size(), 2u);
+    EXPECT_EQ((*pad)["components"][0]["validCode"], "42");
+    const json* text = Find(r.scene, "n/textIngles");
+    ASSERT_TRUE(text);
+    EXPECT_EQ((*text)["components"][0]["text"], "a\nb");
+    const json* exit = Find(r.scene, "x");
+    ASSERT_TRUE(exit);
+    EXPECT_EQ((*exit)["components"][1]["sceneName"], "Menu");
+    EXPECT_EQ((*exit)["components"][0]["isTrigger"], true);
+    EXPECT_EQ(Find(r.scene, "s")->at("components")[1]["type"], "TriggerGuardar");
+    const json& player = r.scene["objects"].back();
+    EXPECT_EQ(player["rotation"], json::array({0, 90, 0}));
+    EXPECT_EQ(player["components"][0]["locuraIncremento"], 2);
+}
+
+TEST(LevelCompiler, BadInputNamesFileAndLine) {
+    struct Case {
+        std::string body;  // after the two header lines
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {"wall 1 2\n", "t.level:3: unknown statement \"wall\""},
+        {"room a A 0 0 x 4\n", "t.level:3: \"room\": \"x\" is not a number"},
+        {"room a A 0 0 4\n", "t.level:3: \"room\" needs 6 values"},
+        {"room a A 4 0 0 4\n", "t.level:3: room \"a\": X0 Z0 X1 Z1 must run west to east"},
+        {"room a A 0 0 4 4 height 2\n", "t.level:3: room \"a\": height below the doorways"},
+        {"room a A 0 0 4 4 colour 1 1 1\n", "t.level:3: \"room\": unknown option \"colour\""},
+        {"room a A 0 0 4 4 height\n", "t.level:3: \"height\" needs 1 values"},
+        {"room a A 0 0 4 4\nroom a B 0 4 4 8\n", "t.level:4: the id \"a\" is used twice"},
+        {"room a A 0 0 4 4\ndoorway 2 2\n", "t.level:4: this opening is in no room's wall"},
+        {"room a A 0 0 4 4\ndoorway 1 4\ndoorway 1.5 4\n", "t.level:5: this opening overlaps another"},
+        {"place k Llave 1 2\n", "t.level:3: \"place\" needs 5 values"},
+        {"set k Llave {}\n", "t.level:3: \"set\": no object \"k\" above"},
+        {"place k Llave 1 2 3\nset k Llave {oops\n", "t.level:4: \"set k Llave\": the fields must be one JSON object"},
+        {"note n 1 1 1\ntext n en a\n", "t.level:3: note \"n\" needs its text in en, es, ru and pt"},
+        {"note n 1 1 1\ntext n fr a\n", "t.level:4: \"text\": the language is en, es, ru or pt"},
+        {"note n 1 1 1\ntext n en a\ntext n en b\n", "t.level:5: \"text\": note \"n\" has its \"en\" text twice"},
+        {"text m en a\n", "t.level:3: \"text\": no note \"m\" above"},
+        {"room a A 0 0 4 4\nset a Light {}\n", "t.level:4: \"set\": \"a\" is a room"},
+        {"prop P 0 0 0 1 1 1 \"red\n", "t.level:3: unclosed quote"},
+        {"player 1 1\n", "t.level:3: the player is placed twice"},
+        {"place a/b Llave 1 2 3\n", "t.level:3: \"a/b\" is not an id"},
+    };
+    for (const Case& c : cases) {
+        CompileResult r = Compile(kHeader + c.body, "t.level");
+        ASSERT_FALSE(r.Ok()) << c.body;
+        EXPECT_TRUE(r.scene.is_null()) << "nothing is written for a source with errors";
+        bool found = false;
+        for (const std::string& e : r.errors) found = found || e.rfind(c.error, 0) == 0;
+        EXPECT_TRUE(found) << c.body << "\nfirst error: " << r.errors.front();
+    }
+    CompileResult empty = Compile("", "e.level");
+    ASSERT_EQ(empty.errors.size(), 2u);
+    EXPECT_EQ(empty.errors[0], "e.level:1: the file names no level (\"level NAME\")");
+}
+
+} // namespace
+} // namespace locura::levelc
