@@ -1,7 +1,7 @@
 // The game played from its start the way a player goes through it, on the shipped content
 // and the real binary, headless at 1280x720 (every menu canvas then has a scale of 1): the
 // start-up countdown and its music, the language chosen with a tap, the warning, the menu's new
-// game, the intro film, a save point walked into in Quelva, a death, "GameOver", back to the
+// game, the intro film, a save point reached in Quelva, a death, "GameOver", back to the
 // menu, continue, and the player standing where the save point wrote.
 #include "tests/flows/FlowFixture.h"
 
@@ -26,10 +26,12 @@ constexpr const char* kScript = R"(# "Idioma" is up at 5.8 s: Español, top righ
 21.4 touch up 0 405 490
 21.5 touch down 0 640 360
 21.6 touch up 0 640 360
-# the intro film from 23.9 s, 12 s, then the fade: "Quelva" at 38.2 s; the joystick
-# (173, 173 on this screen) pushed forward
-38.8 touch down 1 173 173
-38.82 touch move 1 173 273
+# the intro film from 23.9 s, 12 s, then the fade: "Quelva" at 38.2 s; the player is put in
+# the corridor (beyond the hall's locked door, which the level's own test plays through) and
+# walks north into its save point with the joystick (173, 173 on this screen) pushed forward
+38.5 call player Transform SetPosition [1, 0.1, 4.4]
+39.0 touch down 1 173 173
+39.02 touch move 1 173 273
 41.3 touch up 1 173 273
 41.9 call player LocuraSystem IncrementarLocura 1000
 # "GameOver" at 45.7 s: back to the menu
@@ -82,7 +84,8 @@ TEST_F(GameFlow, FromStartUpThroughDeathBackToTheLastSavePoint) {
     nlohmann::json save = nlohmann::json::parse(SaveFile());
     EXPECT_EQ(save["nombreEscena"], "Quelva");
     EXPECT_EQ(save["idioma"], 1);
-    EXPECT_GT(save["posZ"].get<float>(), -1.7f) << "written at the save point, a few steps from the start (z = -3.2)";
+    EXPECT_GT(save["posZ"].get<float>(), 4.6f) << "written on entering the corridor's save point (z 5 to 7)";
+    EXPECT_LT(save["posZ"].get<float>(), 7.0f);
     const std::vector<std::string> at = r.Texts("print player Transform.position = ");
     ASSERT_EQ(at.size(), 1u) << r.out;
     nlohmann::json position = nlohmann::json::parse(at[0].substr(at[0].find(" = ") + 3));
