@@ -265,8 +265,9 @@ TEST_F(Madness, ADeathBeforeTheFirstFrameRunsOnce) {
     Load();
     const Json max = 200;
     Call("IncrementarLocura", &max);
-    StepSeconds(5);
+    StepFrames(2);
     EXPECT_TRUE(locura->isDead);
+    StepSeconds(5);  // the room is replaced by "GameOver" here: the component is gone after it
     EXPECT_EQ(log.Count("La locura actual alcanzó el máximo"), 1);
     EXPECT_EQ(log.Count("Cambiando a la escena: GameOver"), 1);
     EXPECT_EQ(log.Count("Scene loaded: GameOver"), 1);
