@@ -1,5 +1,6 @@
 // The soak: hours of simulated play on every scene with random input, headless, as the game's
-// own frame loop runs them. Each scene plays twice from the same seed; the soak fails on an
+// own frame loop runs them. Each scene plays twice from the same seed, each time in a process of
+// its own after one warm-up play, from an empty data folder; the soak fails on an
 // ERROR line, on two runs whose logs differ, or on memory that grows (resident size at the end
 // against the size after the first tenth of the run, by more than 10% + 4 MB).
 //   locura_soak [--hours H] [--seed N] [--content DIR] [SCENE...]
@@ -20,6 +21,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -125,7 +127,7 @@ RunResult Play(const std::string& scene, double hours, uint64_t seed, const std:
         player.QueueInput(frame);
         world.Step(kDt);
         if (frame % 1000 == 0) fold();
-        if (frame == frames / 10) result.earlyKb = ResidentKb();
+                if (frame == frames / 10) result.earlyKb = ResidentKb();
     }
     fold();
     result.lateKb = ResidentKb();
@@ -138,6 +140,62 @@ int Usage() {
 }
 
 } // namespace
+
+/// Plays one run in a child process, so what a run leaves in the process (class-wide state,
+/// once-only warnings, caches) cannot change the next run; the result comes back through a pipe.
+static RunResult PlayIsolated(const std::string& scene, double hours, uint64_t seed, const std::string& dataDir) {
+    struct Wire {
+        size_t logHash;
+        long lines, errors, earlyKb, lateKb;
+        char firstError[512];
+    } wire{};
+    int fds[2];
+    if (::pipe(fds) != 0) return Play(scene, hours, seed, dataDir);
+    std::fflush(stdout);
+    const pid_t child = ::fork();
+    if (child < 0) {
+        ::close(fds[0]);
+        ::close(fds[1]);
+        return Play(scene, hours, seed, dataDir);
+    }
+    if (child == 0) {
+        ::close(fds[0]);
+        // A first play warms what loads once (clips, music, the film, textures): what the
+        // measured play then adds is growth, not loading.
+        Play(scene, hours, seed, dataDir);
+        std::error_code ignored;
+        std::filesystem::remove_all(dataDir, ignored);
+        std::filesystem::create_directories(dataDir, ignored);
+        RunResult r = Play(scene, hours, seed, dataDir);
+        wire = Wire{r.logHash, r.lines, r.errors, r.earlyKb, r.lateKb, {}};
+        std::snprintf(wire.firstError, sizeof wire.firstError, "%s", r.firstError.c_str());
+        const ssize_t written = ::write(fds[1], &wire, sizeof wire);
+        ::_exit(written == static_cast<ssize_t>(sizeof wire) ? 0 : 1);
+    }
+    ::close(fds[1]);
+    size_t got = 0;
+    while (got < sizeof wire) {
+        const ssize_t n = ::read(fds[0], reinterpret_cast<char*>(&wire) + got, sizeof wire - got);
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+    }
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    RunResult r;
+    if (got != sizeof wire || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        r.errors = 1;
+        r.firstError = "the run's process ended without a result";
+        return r;
+    }
+    r.logHash = wire.logHash;
+    r.lines = wire.lines;
+    r.errors = wire.errors;
+    r.earlyKb = wire.earlyKb;
+    r.lateKb = wire.lateKb;
+    r.firstError = wire.firstError;
+    return r;
+}
 
 int main(int argc, char** argv) {
     double hours = 0.05;
@@ -164,8 +222,16 @@ int main(int argc, char** argv) {
 
     int failures = 0;
     for (const std::string& scene : scenes) {
-        RunResult first = Play(scene, hours, seed, dataDir);
-        RunResult second = Play(scene, hours, seed, dataDir);
+        // Each run starts from an empty data folder: a save or preferences file left by the first
+        // run (the stored version, the language) would make the second play another game.
+        auto fresh = [&] {
+            std::error_code ignored;
+            std::filesystem::remove_all(dataDir, ignored);
+            std::filesystem::create_directories(dataDir, ignored);
+            return std::string(dataDir);
+        };
+        RunResult first = PlayIsolated(scene, hours, seed, fresh());
+        RunResult second = PlayIsolated(scene, hours, seed, fresh());
         std::string verdict = "ok";
         if (first.errors > 0) verdict = std::to_string(first.errors) + " ERROR lines, the first: " + first.firstError;
         else if (first.logHash != second.logHash || first.lines != second.lines)
