@@ -193,6 +193,9 @@ int Run(int argc, char** argv, const AppInfo& info) {
 
     if (!SceneManager::LoadSceneNow(options.scene)) return kExitFailed;
     long long frames = RunFrames(options, world, *backend, script ? &*script : nullptr);
+    if (const ScriptCommand* waiting = script ? script->WaitingForScene() : nullptr)
+        Log::Warn(options.scriptPath + ":" + std::to_string(waiting->line) + ": the run ended waiting for scene \"" +
+                  waiting->scene + "\" to load");
     if (!options.screenshotPath.empty()) TakeFinalScreenshot(world, options.screenshotPath);
     Log::Info("Run ended after " + std::to_string(frames) + " frames");
     SetUrlOpener(nullptr);

@@ -230,11 +230,23 @@ bool ReadCommand(LineReader& r, const std::string& verb, ScriptCommand& c) {
         c.verb = Verb::Screenshot;
         return r.Word("file", c.file) && r.End();
     }
+    if (verb == "wait") {
+        c.verb = Verb::WaitScene;
+        int what = 0;
+        return r.Choice("wait", {"scene"}, what) && r.Word("scene name", c.scene) && r.End();
+    }
     if (verb == "quit") {
         c.verb = Verb::Quit;
         return r.End();
     }
     return r.Fail("unknown command " + Quoted(verb));
+}
+
+bool ReadTime(LineReader& r, double& time, std::string& error) {
+    if (!r.Number("time", time)) return error = r.error, false;
+    if (time < 0) return error = "bad time: it must not be negative", false;
+    if (r.AtEnd()) return error = "missing a command after the time", false;
+    return true;
 }
 
 } // namespace
@@ -245,9 +257,8 @@ bool ScriptParser::ParseLine(std::string_view line, ScriptCommand& command, bool
     if (empty) return true;
     command = ScriptCommand{};
     std::string verb;
-    if (!r.Number("time", command.time)) return error = r.error, false;
-    if (command.time < 0) return error = "bad time: it must not be negative", false;
-    if (r.AtEnd()) return error = "missing a command after the time", false;
+    if (FirstWord(r.Rest()) == "wait") command.time = -1;
+    else if (!ReadTime(r, command.time, error)) return false;
     command.text = std::string(r.Rest());
     if (!r.Word("command", verb) || !ReadCommand(r, verb, command)) return error = r.error, false;
     return true;
@@ -269,12 +280,14 @@ bool ScriptParser::Parse(std::string_view text, const std::string& file, Script&
         std::string why;
         if (!ParseLine(line, command, empty, why)) return error = file + ":" + std::to_string(number) + ": " + why, false;
         if (empty) continue;
+        if (command.verb == Verb::WaitScene && command.time < 0) command.time = lastTime;
         if (command.time < lastTime) {
             error = file + ":" + std::to_string(number) + ": time " + Printable(FirstWord(line)) +
                     " goes back before the line above it";
             return false;
         }
-        lastTime = command.time;
+        // Times after a wait count again from zero: from the frame its scene loaded.
+        lastTime = command.verb == Verb::WaitScene ? 0 : command.time;
         command.line = number;
         out.commands.push_back(std::move(command));
     }

@@ -7,6 +7,7 @@
 //   2.10 call-class Class Op [ARG]
 //   2.20 print ID Component field
 //   3.00 screenshot FILE.png           (the frame drawn at that time)
+//   wait scene NAME                    (the lines after it count from the frame NAME loaded)
 //   9.00 quit
 // An ID or name with spaces is written as a JSON string: "Main Camera".
 #pragma once
@@ -21,9 +22,9 @@
 namespace locura::app {
 
 struct ScriptCommand {
-    enum class Verb { Input, Call, CallClass, Print, Screenshot, Quit };
+    enum class Verb { Input, Call, CallClass, Print, Screenshot, WaitScene, Quit };
 
-    double time = 0;     // real seconds since start
+    double time = 0;     // real seconds since start, or since the scene of the last wait loaded
     int line = 0;        // 1-based, in the script file
     Verb verb = Verb::Quit;
     InputEvent input;    // Verb::Input
@@ -32,6 +33,7 @@ struct ScriptCommand {
     std::string member;  // the operation, or the field for Print
     std::optional<Json> arg;
     std::string file;    // Screenshot: the PNG to write
+    std::string scene;   // WaitScene: the scene whose load the later lines count from
     std::string text;    // the line without time and comment, for messages
 };
 
@@ -48,7 +50,8 @@ public:
     /// Reads and parses the file at `path`.
     static bool Load(const std::string& path, Script& script, std::string& error);
     /// Parses one line (comment allowed). Returns false with the reason in `error`; a blank or
-    /// comment-only line gives true and leaves `empty` set.
+    /// comment-only line gives true and leaves `empty` set. A wait line may leave out its time:
+    /// it then has time -1 (due with the line above it).
     static bool ParseLine(std::string_view line, ScriptCommand& command, bool& empty, std::string& error);
 };
 

@@ -1,7 +1,9 @@
 #include "engine/app/ScriptRunner.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
 #include "engine/render/RenderSystem.h"
@@ -17,9 +19,41 @@ std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\
 
 ScriptRunner::ScriptRunner(Script script, InputSink sink) : script(std::move(script)), sink(std::move(sink)) {}
 
+ScriptRunner::SceneLoads::SceneLoads() {
+    token = SceneManager::AddSceneLoaded([this](Scene& scene, LoadMode) {
+        loads.push_back({scene.Name(), Time::RealTime()});
+    });
+}
+
+ScriptRunner::SceneLoads::~SceneLoads() { SceneManager::RemoveSceneLoaded(token); }
+
 void ScriptRunner::RunDue(double realTime) {
-    while (!quit && next < script.commands.size() && script.commands[next].time <= realTime + kDueTolerance)
+    while (!quit && next < script.commands.size() && script.commands[next].time <= realTime - timeBase + kDueTolerance) {
+        const ScriptCommand& command = script.commands[next];
+        if (command.verb == ScriptCommand::Verb::WaitScene) {
+            if (!PassWait(command)) return;
+            ++next;
+            continue;
+        }
         Execute(script.commands[next++]);
+    }
+}
+
+bool ScriptRunner::PassWait(const ScriptCommand& command) {
+    const std::vector<SceneLoads::Load>& loads = sceneLoads->loads;
+    for (size_t i = loadsPassed; i < loads.size(); ++i) {
+        if (loads[i].scene != command.scene) continue;
+        loadsPassed = i + 1;
+        timeBase = loads[i].realTime;
+        return true;
+    }
+    return false;
+}
+
+const ScriptCommand* ScriptRunner::WaitingForScene() const {
+    if (quit || next >= script.commands.size()) return nullptr;
+    const ScriptCommand& command = script.commands[next];
+    return command.verb == ScriptCommand::Verb::WaitScene ? &command : nullptr;
 }
 
 void ScriptRunner::Execute(const ScriptCommand& command) {
@@ -30,6 +64,7 @@ void ScriptRunner::Execute(const ScriptCommand& command) {
     case Verb::CallClass: CallClass(command); return;
     case Verb::Print: Print(command); return;
     case Verb::Screenshot: Screenshot(command); return;
+    case Verb::WaitScene: return;  // only RunDue can wait: it owns the clock
     case Verb::Quit: quit = true; return;
     }
 }

@@ -1,13 +1,17 @@
 // Runs a script's commands as their times come due. Input lines go to an input sink; call,
 // call-class and print go through the type registry against the current World; screenshot
-// asks the World's render system for the frame about to be drawn; quit ends the run. A command that names an unknown object, component, field or operation, or whose
+// asks the World's render system for the frame about to be drawn; quit ends the run; wait scene
+// holds the later lines until that scene loads, and their times then count from that frame. A command that names an unknown object, component, field or operation, or whose
 // argument does not convert, writes one ERROR line and the run goes on.
 #pragma once
 #include "engine/app/Script.h"
 #include "engine/input/InputSink.h"
 
 #include <functional>
+#include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace locura {
 class SceneObject;
@@ -23,12 +27,18 @@ public:
     /// `sink` receives the script's input events; may be empty (they are then dropped).
     ScriptRunner(Script script, InputSink sink);
 
+    ScriptRunner(ScriptRunner&&) = default;
+    ScriptRunner& operator=(ScriptRunner&&) = default;
+
     /// Runs, in file order, every command not yet run whose time is at or before `realTime`
-    /// (real seconds since start). Nothing more runs after a quit.
+    /// (real seconds since start, less the load time of the last waited-for scene). Nothing more
+    /// runs after a quit; nothing after a wait until its scene has loaded since the last wait.
     void RunDue(double realTime);
     bool QuitRequested() const { return quit; }
     /// Every command has run (or a quit ended the script).
     bool Finished() const { return quit || next >= script.commands.size(); }
+    /// The wait line the script stands at, or nullptr.
+    const ScriptCommand* WaitingForScene() const;
 
     /// A script position (pixels of the screen size the run asked for) in a screen of another
     /// size: both axes scale, so a press lands on the same interface element.
@@ -42,6 +52,21 @@ public:
     static SceneObject* FindObject(const World& world, std::string_view idOrName);
 
 private:
+    /// The scene loads seen since the runner was made, each with the real time of its frame.
+    /// Kept apart from the runner so that moving it leaves the load listener's target in place.
+    struct SceneLoads {
+        struct Load {
+            std::string scene;
+            double realTime = 0;
+        };
+        SceneLoads();
+        ~SceneLoads();
+        std::vector<Load> loads;
+        int token = -1;
+    };
+
+    /// Passes the wait at `next` if its scene loaded after the last wait's; false to stand there.
+    bool PassWait(const ScriptCommand& command);
     void Input(const ScriptCommand& command);
     void Call(const ScriptCommand& command);
     void CallClass(const ScriptCommand& command);
@@ -57,6 +82,9 @@ private:
     size_t next = 0;
     bool quit = false;
     bool warnedNoSink = false;
+    std::unique_ptr<SceneLoads> sceneLoads = std::make_unique<SceneLoads>();
+    size_t loadsPassed = 0;   // loads before this index are behind the last wait
+    double timeBase = 0;      // real time of the frame the last waited-for scene loaded
 };
 
 } // namespace locura::app

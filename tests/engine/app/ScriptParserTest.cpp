@@ -155,6 +155,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"1 call-class MiGameManager", "missing operation"},
         BadLine{"1 print player Transform", "missing field"},
         BadLine{"1 print player Transform position rotation", "unexpected \"rotation\""},
+        BadLine{"wait scene", "missing scene name"},
+        BadLine{"wait frames 3", "bad wait \"frames\""},
+        BadLine{"1 wait scene Menu Quelva", "unexpected \"Quelva\""},
         // A binary file given as a script: its bytes come back escaped, never raw.
         BadLine{"\x7F" "ELF\x02\x01 quit", "bad time \"\\x7FELF\\x02\\x01\""},
         BadLine{"1 \xC3\x28\x1B[2J", "unknown command \"\\xC3(\\x1B[2J\""},
@@ -187,6 +190,33 @@ TEST(ScriptParser, KeepsLineNumbersAndTextAndAllowsEqualTimes) {
     EXPECT_EQ(script.commands[1].line, 4);
     EXPECT_EQ(script.commands[2].line, 5);
     EXPECT_EQ(script.commands[2].verb, Verb::Quit);
+}
+
+TEST(ScriptParser, WaitSceneRestartsTheClockWithOrWithoutATime) {
+    Script script;
+    std::string error;
+    ASSERT_TRUE(ScriptParser::Parse("20.9 touch down 0 405 490\n"
+                                    "wait scene Quelva   # the level's own solve script follows\n"
+                                    "0.30 key down E\n"
+                                    "27.0 key up E\n"
+                                    "27.5 wait scene \"Sala de estar\"\n"
+                                    "0.1 quit\n",
+                                    "run.script", script, error))
+        << error;
+    ASSERT_EQ(script.commands.size(), 6u);
+    EXPECT_EQ(script.commands[1].verb, Verb::WaitScene);
+    EXPECT_EQ(script.commands[1].scene, "Quelva");
+    EXPECT_DOUBLE_EQ(script.commands[1].time, 20.9) << "an untimed wait is due with the line above it";
+    EXPECT_DOUBLE_EQ(script.commands[2].time, 0.3);
+    EXPECT_EQ(script.commands[4].scene, "Sala de estar");
+    EXPECT_DOUBLE_EQ(script.commands[4].time, 27.5);
+    EXPECT_EQ(script.commands[4].text, "wait scene \"Sala de estar\"");
+
+    EXPECT_FALSE(ScriptParser::Parse("wait scene Quelva\n5 quit\n4 quit\n", "run.script", script, error))
+        << "times after a wait still never go back";
+    EXPECT_NE(error.find("run.script:3: time 4"), std::string::npos) << error;
+    EXPECT_FALSE(ScriptParser::Parse("5 quit\n4 wait scene Quelva\n", "run.script", script, error))
+        << "a timed wait is ordered with the lines above it";
 }
 
 TEST(ScriptParser, ErrorsNameTheFileAndLine) {

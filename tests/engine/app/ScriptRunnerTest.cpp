@@ -1,5 +1,7 @@
 #include "engine/app/ScriptRunner.h"
 
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
 #include "engine/core/TypeRegistry.h"
 #include "tests/support/TestWorld.h"
 
@@ -205,6 +207,41 @@ TEST_F(ScriptRunnerTest, QuitStopsEveryLaterLine) {
     EXPECT_TRUE(runner.QuitRequested());
     EXPECT_TRUE(runner.Finished());
     EXPECT_EQ(probe->level, 1);
+}
+
+TEST_F(ScriptRunnerTest, LinesAfterAWaitCountFromTheFrameItsSceneLoaded) {
+    ScriptRunner runner = Runner("0.1 call player ScriptProbe Add 1\n"
+                                 "wait scene Second\n"
+                                 "0.5 call player ScriptProbe Add 10\n"
+                                 "wait scene First\n"
+                                 "0 call player ScriptProbe Add 100\n");
+    auto loadAt = [&](const std::string& name, float dt) {
+        StepFrames(1, dt);
+        ASSERT_TRUE(SceneManager::LoadSceneNow(name, LoadMode::Additive));
+    };
+    SceneManager::RegisterBuiltinScene("First", [](World&, Scene&, std::string&) { return true; });
+    SceneManager::RegisterBuiltinScene("Second", [](World&, Scene&, std::string&) { return true; });
+    loadAt("First", 1.0f);  // before the wait was reached: it does not count for "First" later
+    runner.RunDue(Time::RealTime());
+    EXPECT_EQ(probe->level, 1);
+    EXPECT_EQ(runner.WaitingForScene()->scene, "Second");
+
+    runner.RunDue(100);
+    EXPECT_EQ(probe->level, 1) << "nothing passes a wait before its scene loads";
+    loadAt("Second", 2.0f);
+    const double loaded = Time::RealTime();
+    runner.RunDue(loaded + 0.4);
+    EXPECT_EQ(probe->level, 1);
+    runner.RunDue(loaded + 0.5);
+    EXPECT_EQ(probe->level, 11);
+    EXPECT_EQ(runner.WaitingForScene()->scene, "First") << "the load before the last wait's is behind it";
+
+    loadAt("First", 1.0f);
+    runner.RunDue(Time::RealTime());
+    EXPECT_EQ(probe->level, 111);
+    EXPECT_TRUE(runner.Finished());
+    EXPECT_EQ(runner.WaitingForScene(), nullptr);
+    SceneManager::ClearBuiltinScenes();
 }
 
 TEST_F(ScriptRunnerTest, InputLinesGoToTheSinkInOrder) {
