@@ -1,6 +1,8 @@
 // Rules over the game's content as a whole, on top of what the loader checks file by file:
-// once-only trigger keys distinct across the game, every scene named by a fade, a trigger or a
-// button present, and language sets that name all four languages with no object in two.
+// once-only trigger keys distinct across the game, no once-only trigger on the volume of a step
+// the player must take, every scene named by a fade, a trigger, a button, the phone or the ending
+// present, and language sets that name all four languages with no object in two. Prefab
+// instances count as the objects the game builds from them.
 #pragma once
 #include <string>
 #include <vector>
