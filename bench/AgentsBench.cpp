@@ -1,6 +1,7 @@
 // Navigation and the hunting enemy: a path query across a 40 x 40 m level of pillars, a
 // crowd step with 10 and 50 movers, the navigation mesh build of the enemy room, and the
 // enemy room's headless frame with 10 shadows hunting the player.
+#include "bench/FramesStartingOver.h"
 #include "engine/agents/EnemyAI.h"
 #include "engine/agents/NavMover.h"
 #include "engine/agents/NavigationSystem.h"
@@ -126,17 +127,7 @@ std::string StartHunt(World& world) {
 void BM_HeadlessFrameOfTheEnemyRoomWith10Hunters(benchmark::State& state) {
     constexpr int kFramesPerRun = 600;
     World world;
-    std::string error = StartHunt(world);
-    int frames = 0;
-    for (auto _ : state) {
-        if (!error.empty()) break;
-        world.Step(kDt);
-        if (++frames % kFramesPerRun != 0) continue;
-        state.PauseTiming();
-        error = StartHunt(world);
-        state.ResumeTiming();
-    }
-    if (!error.empty()) state.SkipWithError(error.c_str());
+    bench::StepFramesStartingOver(state, world, kFramesPerRun, [&] { return StartHunt(world); }, kDt);
 }
 BENCHMARK(BM_HeadlessFrameOfTheEnemyRoomWith10Hunters)->Unit(benchmark::kMicrosecond);
 

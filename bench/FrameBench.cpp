@@ -2,6 +2,7 @@
 // physics, sound clocks; no drawing), a drawn frame at 1280 x 720 with the interface on top
 // (software Mesa under Xvfb, or SDL's off-screen driver), and start-up to the first drawn
 // frame. The drawn ones are skipped when no GL context can be had.
+#include "bench/FramesStartingOver.h"
 #include "engine/app/SdlBackend.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
@@ -84,17 +85,7 @@ void BM_HeadlessFrameOfTheTestRoom(benchmark::State& state) {
     const bool walking = state.range(0) == 1;
     World world;
     Screen::SetSize(Screen::kDefaultWidth, Screen::kDefaultHeight);
-    std::string error = StartRoom(world, walking);
-    int frames = 0;
-    for (auto _ : state) {
-        if (!error.empty()) break;
-        world.Step(kDt);
-        if (++frames % kFramesPerRun != 0) continue;
-        state.PauseTiming();
-        error = StartRoom(world, walking);
-        state.ResumeTiming();
-    }
-    if (!error.empty()) state.SkipWithError(error.c_str());
+    bench::StepFramesStartingOver(state, world, kFramesPerRun, [&] { return StartRoom(world, walking); }, kDt);
     state.SetLabel(walking ? "walking" : "standing");
 }
 BENCHMARK(BM_HeadlessFrameOfTheTestRoom)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

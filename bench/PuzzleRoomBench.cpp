@@ -2,6 +2,7 @@
 // trigger volumes, sound clocks; no drawing), beside the test room's: the player standing at
 // the start, in the madness corner (the zone acts every physics step, the clock spins, the
 // drone plays), and in the study (the magnet pulls its tins, the keypad and note wait).
+#include "bench/FramesStartingOver.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
@@ -62,17 +63,7 @@ void BM_HeadlessFrameOfThePuzzleRoom(benchmark::State& state) {
     const Place& place = kPlaces[state.range(0)];
     World world;
     Screen::SetSize(Screen::kDefaultWidth, Screen::kDefaultHeight);
-    std::string error = StartRoom(world, place);
-    int frames = 0;
-    for (auto _ : state) {
-        if (!error.empty()) break;
-        world.Step(kDt);
-        if (++frames % kFramesPerRun != 0) continue;
-        state.PauseTiming();
-        error = StartRoom(world, place);
-        state.ResumeTiming();
-    }
-    if (!error.empty()) state.SkipWithError(error.c_str());
+    bench::StepFramesStartingOver(state, world, kFramesPerRun, [&] { return StartRoom(world, place); }, kDt);
     state.SetLabel(place.label);
 }
 BENCHMARK(BM_HeadlessFrameOfThePuzzleRoom)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
