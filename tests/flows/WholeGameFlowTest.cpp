@@ -2,12 +2,15 @@
 // launch: the start-up scene, the language (English, a tap), the warning, the menu's new game,
 // the intro, then each level's own solve script after a `wait scene`, to the end and back to the
 // menu. A second run dies after a level's save point, goes through "GameOver" to the menu,
-// continues and finishes the game from there.
+// continues and finishes the game from there. The same chain, played in a window, takes the
+// screenshots of scripts/screenshots.sh.
 //
 // A new level is one row of kLevels, in the order the chain plays them.
 #include "tests/flows/FlowFixture.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -17,7 +20,7 @@ namespace {
 
 struct Level {
     const char* scene;
-    const char* solveScript;  // below the source tree; its times count from the level's load
+    const char* solveScript;         // below the source tree; its times count from the level's load
     std::vector<const char*> lines;  // log lines (their start) the level's puzzles write, in order
 };
 
@@ -27,9 +30,6 @@ const std::vector<Level> kLevels = {
      {"Estoy interactuando con la llave.", " Los datos han sido guardados", "Clave válida: 1987",
       "Cambiando a la escena: "}},
 };
-
-/// Where the chain returns once the last level is done.
-constexpr const char* kAfterTheLastLevel = "Menu";
 
 // The death run: the level, a time of its solve script after its save point, the lines that
 // finish the level from the save point once continue has put the player there, and the log
@@ -43,29 +43,34 @@ struct Death {
 const Death kDeath = {"Quelva", 9.5, "tests/flows/data/whole_game/Quelva.continue.script",
                       {"Clave válida: 1987", "Cambiando a la escena: "}};
 
-// Taps at 1920x1080 (the solve scripts' screen): the menus' 1280x720 canvases are scaled by 1.5.
-constexpr const char* kLaunchToNewGame = R"(# launch: "Inicio" counts down into "Idioma"; English, top left
-wait scene Idioma
-0.70 touch down 0 585 570
-0.80 touch up 0 585 570
-# the warning moves on by itself; on the menu: play, then new game, which plays the intro
-wait scene Menu
-0.60 touch down 0 607 735
-0.70 touch up 0 607 735
-0.80 touch down 0 960 540
-0.90 touch up 0 960 540
-wait scene Intro
-)";
+/// One scene of the chain: the lines played once it has loaded (times from its load) and the
+/// times at which the screenshot run takes a picture of it.
+struct Section {
+    std::string scene;
+    std::string lines;
+    std::vector<double> shots;
+};
 
-constexpr const char* kGameOverToContinue = R"(wait scene GameOver
-1.60 touch down 0 960 330
-1.70 touch up 0 960 330
-wait scene Menu
-0.60 touch down 0 607 735
-0.70 touch up 0 607 735
-0.80 touch down 0 960 735
-0.90 touch up 0 960 735
-)";
+// Taps at 1920x1080 (the solve scripts' screen): the menus' 1280x720 canvases are scaled by 1.5.
+const std::vector<Section> kLaunchToNewGame = {
+    {"Inicio", "", {1.0}},
+    {"Idioma", "0.70 touch down 0 585 570\n0.80 touch up 0 585 570\n", {0.5}},  // English, top left
+    {"Advertencia", "", {1.0, 4.5}},
+    // play, then new game, which plays the intro
+    {"Menu", "0.60 touch down 0 607 735\n0.70 touch up 0 607 735\n0.80 touch down 0 960 540\n0.90 touch up 0 960 540\n",
+     {0.4, 0.75}},
+    {"Intro", "", {2.0, 6.0, 10.0}},
+};
+
+// "GameOver"'s way back to the menu, then play and continue.
+const std::vector<Section> kGameOverToContinue = {
+    {"GameOver", "1.60 touch down 0 960 330\n1.70 touch up 0 960 330\n", {1.0}},
+    {"Menu", "0.60 touch down 0 607 735\n0.70 touch up 0 607 735\n0.80 touch down 0 960 735\n0.90 touch up 0 960 735\n",
+     {0.75}},
+};
+
+// Where the chain returns once the last level is done, and the end of the run.
+const Section kTheEnd = {"Menu", "1.5 quit\n", {1.0}};
 
 std::string ReadSource(const std::string& relative) {
     std::ifstream in(std::string(LOCURA_SOURCE_DIR) + "/" + relative, std::ios::binary);
@@ -75,15 +80,23 @@ std::string ReadSource(const std::string& relative) {
     return text.str();
 }
 
+/// The time of a timed line, else false (comments, blanks, untimed waits).
+bool TimeOf(const std::string& line, double& time, std::string* verb = nullptr) {
+    std::istringstream words(line);
+    std::string command;
+    if (!(words >> time >> command)) return false;
+    if (verb) *verb = command;
+    return true;
+}
+
 /// The lines of a script without its quit (the chain goes on).
 std::string WithoutQuit(const std::string& script) {
     std::istringstream in(script);
     std::string out;
     for (std::string line; std::getline(in, line);) {
-        std::istringstream words(line);
         double time = 0;
         std::string verb;
-        if (words >> time >> verb && verb == "quit") continue;
+        if (TimeOf(line, time, &verb) && verb == "quit") continue;
         out += line + "\n";
     }
     return out;
@@ -96,16 +109,12 @@ std::string CutAt(const std::string& script, double cut) {
     std::string out;
     std::map<int, std::string> held;  // finger -> its last "X Y"
     for (std::string line; std::getline(in, line);) {
-        std::istringstream words(line);
         double time = 0;
+        if (TimeOf(line, time) && time >= cut) break;
+        std::istringstream words(line);
         std::string verb, phase;
         int finger = 0;
-        if (!(words >> time >> verb)) {
-            out += line + "\n";
-            continue;
-        }
-        if (time >= cut) break;
-        if (verb == "touch" && words >> phase >> finger) {
+        if (words >> time >> verb && verb == "touch" && words >> phase >> finger) {
             std::string at;
             std::getline(words, at);
             if (phase == "up" || phase == "cancel") held.erase(finger);
@@ -117,21 +126,99 @@ std::string CutAt(const std::string& script, double cut) {
     return out;
 }
 
-std::string SolveFrom(const Level& level) { return "wait scene " + std::string(level.scene) + "\n" + WithoutQuit(ReadSource(level.solveScript)); }
+/// A third, two thirds and the last half second of a solve script, and a second after the load.
+std::vector<double> LevelShots(const std::string& lines) {
+    std::istringstream in(lines);
+    double last = 0;
+    for (std::string line; std::getline(in, line);) {
+        double time = 0;
+        if (TimeOf(line, time)) last = std::max(last, time);
+    }
+    return {1.0, last / 3, last * 2 / 3, std::max(1.5, last - 0.5)};
+}
 
-std::string TheEnd() { return "wait scene " + std::string(kAfterTheLastLevel) + "\n1.0 quit\n"; }
+Section LevelSection(const Level& level) {
+    std::string lines = WithoutQuit(ReadSource(level.solveScript));
+    return {level.scene, lines, LevelShots(lines)};
+}
+
+std::vector<Section> WholeGame() {
+    std::vector<Section> chain = kLaunchToNewGame;
+    for (const Level& level : kLevels) chain.push_back(LevelSection(level));
+    chain.push_back(kTheEnd);
+    return chain;
+}
+
+std::vector<Section> WholeGameWithADeath() {
+    std::vector<Section> chain = kLaunchToNewGame;
+    for (const Level& level : kLevels) {
+        if (level.scene != std::string(kDeath.level)) {
+            chain.push_back(LevelSection(level));
+            continue;
+        }
+        const std::string dying = CutAt(ReadSource(level.solveScript), kDeath.after) + std::to_string(kDeath.after) +
+                                  " call player LocuraSystem IncrementarLocura 1000\n";
+        chain.push_back({level.scene, dying, {kDeath.after + 1.0}});
+        chain.insert(chain.end(), kGameOverToContinue.begin(), kGameOverToContinue.end());
+        const std::string resumed = WithoutQuit(ReadSource(kDeath.resumeScript));
+        chain.push_back({level.scene, resumed, {1.0}});
+    }
+    chain.push_back(kTheEnd);
+    return chain;
+}
+
+/// `lines` with a screenshot line at each of `shots`, each before the first later line.
+std::string WithShots(const std::string& lines, const std::vector<std::string>& files, const std::vector<double>& shots) {
+    std::istringstream in(lines);
+    std::string out;
+    size_t next = 0;
+    const auto shot = [&] { return std::to_string(shots[next]) + " screenshot " + files[next] + "\n"; };
+    for (std::string line; std::getline(in, line);) {
+        double time = 0;
+        if (TimeOf(line, time))
+            for (; next < shots.size() && shots[next] < time; ++next) out += shot();
+        out += line + "\n";
+    }
+    for (; next < shots.size(); ++next) out += shot();
+    return out;
+}
+
+/// The chain as one script; with `shotsDir`, the screenshot lines too (their files in `files`).
+std::string ScriptOf(const std::vector<Section>& chain, const std::string& shotsDir = "",
+                     std::vector<std::string>* files = nullptr) {
+    std::string script;
+    int number = 0;
+    for (const Section& section : chain) {
+        script += "wait scene " + section.scene + "\n";
+        if (shotsDir.empty()) {
+            script += section.lines;
+            continue;
+        }
+        std::vector<std::string> names;
+        for (double at : section.shots) {
+            char name[96];
+            std::snprintf(name, sizeof name, "%02d_%s_%05.1fs.png", ++number, section.scene.c_str(), at);
+            names.push_back(shotsDir + "/" + name);
+        }
+        script += WithShots(section.lines, names, section.shots);
+        if (files) files->insert(files->end(), names.begin(), names.end());
+    }
+    return script;
+}
 
 class WholeGameFlow : public FlowTest {
 protected:
-    FlowResult Play(const std::string& script) const {
+    FlowResult Play(const std::string& script, bool inAWindow = false) const {
         // A generous bound: a chain that breaks ends here instead of hanging the test.
-        return Run({"--headless", "--content", LOCURA_CONTENT_DIR, "--data-dir", dataDir.string(), "--seconds", "900",
-                    "--script", WriteFile("whole_game.script", script)});
+        std::vector<std::string> args = {"--content", LOCURA_CONTENT_DIR, "--data-dir", dataDir.string(),
+                                         "--seconds", "900", "--script", WriteFile("whole_game.script", script)};
+        if (!inAWindow) args.insert(args.begin(), "--headless");
+        return Run(args);
     }
 
-    /// Each text of `wanted` appears, in order, among the log's lines.
-    static void ExpectInOrder(const FlowResult& r, const std::vector<std::string>& wanted) {
-        size_t at = 0;
+    /// Each text of `wanted` appears, in order, among the log's lines from `from` on.
+    static void ExpectInOrder(const FlowResult& r, const std::vector<std::string>& wanted, size_t from = 0) {
+        size_t at = from;
         for (const std::string& text : wanted) {
             while (at < r.lines.size() && !r.lines[at].text.starts_with(text)) ++at;
             ASSERT_LT(at, r.lines.size()) << "missing, or out of order: \"" << text << "\"\n" << r.out;
@@ -139,10 +226,10 @@ protected:
         }
     }
 
-    static void ExpectLevel(const FlowResult& r, const Level& level) {
+    static std::vector<std::string> LevelLines(const Level& level) {
         std::vector<std::string> wanted = {"Scene loaded: " + std::string(level.scene)};
         wanted.insert(wanted.end(), level.lines.begin(), level.lines.end());
-        ExpectInOrder(r, wanted);
+        return wanted;
     }
 
     static void ExpectAClean(const FlowResult& r) {
@@ -154,60 +241,58 @@ protected:
 };
 
 TEST_F(WholeGameFlow, FromLaunchThroughEveryLevelToTheEndAndBackToTheMenu) {
-    std::string script = kLaunchToNewGame;
-    for (const Level& level : kLevels) script += SolveFrom(level);
-    script += TheEnd();
-    FlowResult r = Play(script);
+    FlowResult r = Play(ScriptOf(WholeGame()));
     ExpectAClean(r);
 
-    std::vector<std::string> scenes = {"Scene loaded: Inicio", "Scene loaded: Idioma", "Scene loaded: Advertencia",
-                                       "Scene loaded: Menu", "Scene loaded: Intro"};
-    for (const Level& level : kLevels) scenes.push_back("Scene loaded: " + std::string(level.scene));
-    scenes.push_back("Scene loaded: " + std::string(kAfterTheLastLevel));
+    std::vector<std::string> scenes;
+    for (const Section& section : WholeGame()) scenes.push_back("Scene loaded: " + section.scene);
     EXPECT_EQ(r.Texts("Scene loaded: "), scenes) << r.out;
     EXPECT_EQ(r.Count("INFO", "Cambiando idioma a: Ingles"), 1) << r.out;
-    for (const Level& level : kLevels) ExpectLevel(r, level);
+    for (const Level& level : kLevels) ExpectInOrder(r, LevelLines(level));
 }
 
 TEST_F(WholeGameFlow, DiesAfterASavePointContinuesThereAndFinishes) {
-    std::string script = kLaunchToNewGame;
-    bool dead = false;
-    for (const Level& level : kLevels) {
-        if (dead || level.scene != std::string(kDeath.level)) {
-            script += SolveFrom(level);
-            continue;
-        }
-        script += "wait scene " + std::string(level.scene) + "\n" + CutAt(ReadSource(level.solveScript), kDeath.after);
-        script += std::to_string(kDeath.after) + " call player LocuraSystem IncrementarLocura 1000\n";
-        script += kGameOverToContinue;
-        script += "wait scene " + std::string(level.scene) + "\n" + WithoutQuit(ReadSource(kDeath.resumeScript));
-        dead = true;
-    }
-    ASSERT_TRUE(dead) << kDeath.level << " is not a level of the chain";
-    script += TheEnd();
-    FlowResult r = Play(script);
+    ASSERT_TRUE(std::any_of(kLevels.begin(), kLevels.end(),
+                            [](const Level& level) { return level.scene == std::string(kDeath.level); }))
+        << kDeath.level << " is not a level of the chain";
+    FlowResult r = Play(ScriptOf(WholeGameWithADeath()));
     ExpectAClean(r);
 
+    std::vector<std::string> scenes;
+    for (const Section& section : WholeGameWithADeath()) scenes.push_back("Scene loaded: " + section.scene);
+    EXPECT_EQ(r.Texts("Scene loaded: "), scenes) << r.out;
     ExpectInOrder(r, {"Scene loaded: " + std::string(kDeath.level), " Los datos han sido guardados",
                       "La locura actual alcanzó el máximo", "Scene loaded: GameOver", "Scene loaded: Menu",
                       "MiGameManager: cargando la escena guardada: " + std::string(kDeath.level),
                       "Scene loaded: " + std::string(kDeath.level)});
+
     // From the death on: the rest of the dying level from its save point, then every later level.
-    FlowResult after = r;
     const auto death = std::find_if(r.lines.begin(), r.lines.end(),
                                     [](const FlowLine& line) { return line.text == "Scene loaded: GameOver"; });
-    after.lines.erase(after.lines.begin(), after.lines.begin() + (death - r.lines.begin()));
     std::vector<std::string> rest(kDeath.lines.begin(), kDeath.lines.end());
     bool past = false;
     for (const Level& level : kLevels) {
         if (past) {
-            rest.push_back("Scene loaded: " + std::string(level.scene));
-            rest.insert(rest.end(), level.lines.begin(), level.lines.end());
+            const std::vector<std::string> lines = LevelLines(level);
+            rest.insert(rest.end(), lines.begin(), lines.end());
         }
         past = past || level.scene == std::string(kDeath.level);
     }
-    ExpectInOrder(after, rest);
-    EXPECT_EQ(r.Texts("Scene loaded: ").back(), "Scene loaded: " + std::string(kAfterTheLastLevel)) << r.out;
+    ExpectInOrder(r, rest, static_cast<size_t>(death - r.lines.begin()));
+}
+
+// Not a check: scripts/screenshots.sh runs it (LOCURA_SCREENSHOTS names the folder) to play the
+// chain, death included, in a window and keep pictures of every scene for a person to look at.
+TEST_F(WholeGameFlow, DISABLED_ScreenshotsOfEveryScene) {
+    const char* folder = std::getenv("LOCURA_SCREENSHOTS");
+    if (!folder || !*folder) GTEST_SKIP() << "LOCURA_SCREENSHOTS names no folder";
+    std::filesystem::create_directories(folder);
+    const std::string dir = std::filesystem::absolute(folder).string();
+    std::vector<std::string> files;
+    FlowResult r = Play(ScriptOf(WholeGameWithADeath(), dir, &files), true);
+    ExpectAClean(r);
+    for (const std::string& file : files) EXPECT_TRUE(std::filesystem::is_regular_file(file)) << file << "\n" << r.out;
+    std::ofstream(dir + "/log.txt") << r.out;
 }
 
 } // namespace
