@@ -130,6 +130,18 @@ INSTANTIATE_TEST_SUITE_P(
                "",
                "--content: no such folder \"no-such-content\""}));
 
+TEST_F(FlowTest, ARunThatEndsWhileTheScriptWaitsForASceneSaysSo) {
+    FlowResult r = RunScript("FlowRoom",
+                             "wait scene FlowRoom   # the start-up load counts\n"
+                             "0.10 print door SceneObject active\n"
+                             "wait scene FlowRoom   # a second visit that never comes\n"
+                             "0 print door SceneObject active\n",
+                             {"--dt", "0.05", "--seconds", "1"});
+    ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
+    EXPECT_EQ(r.Texts("print "), Strings{"print door SceneObject.active = false"}) << r.out;
+    EXPECT_EQ(r.Count("WARN", "flow.script:3: the run ended waiting for scene \"FlowRoom\" to load"), 1) << r.out;
+}
+
 TEST_F(FlowTest, QuitFromTheGameEndsTheRunBeforeTheNextFrame) {
     FlowResult r = RunScript("FlowRoom", "0.2 call-class Application Quit\n0.3 print door SceneObject active\n",
                              {"--dt", "0.05", "--seconds", "5"});
