@@ -158,10 +158,12 @@ std::vector<Section> WholeGameWithADeath() {
         }
         const std::string dying = CutAt(ReadSource(level.solveScript), kDeath.after) + std::to_string(kDeath.after) +
                                   " call player LocuraSystem IncrementarLocura 1000\n";
-        chain.push_back({level.scene, dying, {kDeath.after + 1.0}});
+        std::vector<double> shots = LevelShots(dying);
+        shots.back() = kDeath.after + 1.0;  // the death itself
+        chain.push_back({level.scene, dying, shots});
         chain.insert(chain.end(), kGameOverToContinue.begin(), kGameOverToContinue.end());
-        const std::string resumed = WithoutQuit(ReadSource(kDeath.resumeScript));
-        chain.push_back({level.scene, resumed, {1.0}});
+        chain.push_back(Section{level.scene, WithoutQuit(ReadSource(kDeath.resumeScript)), {}});
+        chain.back().shots = LevelShots(chain.back().lines);
     }
     chain.push_back(kTheEnd);
     return chain;
