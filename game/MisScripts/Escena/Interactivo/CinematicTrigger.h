@@ -5,16 +5,18 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 
-class Cinematica;
+namespace locura {
+class TimelinePlayer;
+}
 class Puertas;
 
 class CinematicTrigger final : public locura::Component {
 public:
-    locura::Ref<Cinematica> timeline;
+    locura::Ref<locura::TimelinePlayer> timeline;
     locura::Ref<Puertas> puertas;
     bool hasPlayed = false;
 
-    void OnTimelineFinished(Cinematica& director);
+    void OnTimelineFinished(locura::TimelinePlayer& director);
 
     void OnStart() override;
     void OnFrame() override;
