@@ -36,11 +36,11 @@ TEST_F(ScareCorridorStoryFlow, RadioPiecesDoorApparitionCabinAndThePhoneCallToTh
     EXPECT_EQ(Printed(r, "bigEnemy SceneObject.active"), (Values{true, false}));
     EXPECT_EQ(Printed(r, "radio/music AudioSource.isPlaying"), (Values{false, true}));
 
-    // Three pieces: the door stays shut after two and opens with the third, and the apparition
-    // beyond it shows at once, plays out and takes its trigger with it.
+    // Three pieces: the door stays shut after two and opens with the third; the apparition
+    // starts at once, shows its figure once the door has swung, and takes its trigger with it.
     EXPECT_EQ(r.Count("INFO", "Pieza recogida: medallón"), 3) << r.out;
     EXPECT_EQ(Printed(r, "gate/door/hinge Puertas.isOpen"), (Values{false, true}));
-    EXPECT_EQ(Printed(r, "apparition/figure SceneObject.active"), (Values{false, true, false}));
+    EXPECT_EQ(Printed(r, "apparition/figure SceneObject.active"), (Values{false, false, true, false}));
     EXPECT_EQ(Printed(r, "apparition TimelinePlayer.isPlaying"), (Values{true}));
     EXPECT_EQ(Printed(r, "apparition SceneObject.active"), (Values{false}));
 
