@@ -10,7 +10,8 @@ using namespace locura;
 
 void CinematicTrigger::OnStart() {
     TimelinePlayer* cinematic = timeline.Get();
-    if (!ComprobarReferencias(*this, {{"timeline", cinematic != nullptr}})) return;
+    ComprobarReferencias(*this, {{"timeline", cinematic != nullptr}, {"puertas", puertas.Get() != nullptr}});
+    if (!cinematic) return;
     cinematic->stopped.AddListener(*this, [this, director = timeline] {
         if (TimelinePlayer* stoppedCinematic = director.Get()) OnTimelineFinished(*stoppedCinematic);
     });

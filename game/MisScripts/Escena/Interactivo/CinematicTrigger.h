@@ -1,5 +1,5 @@
 // Plays its cinematic once the door it watches is open, then, when the cinematic stops,
-// switches its own object off. Without a watched door it never plays.
+// switches its own object off. Without a watched door it never plays (and says so once).
 // Scene data: timeline, puertas.
 #pragma once
 #include "engine/core/Component.h"

@@ -151,6 +151,35 @@ TEST_F(StoryObjects, TheCabinKeepsItsEnemyTriggerOnWhileThePlayerIsInsideWithThe
     EXPECT_FALSE(enemyTrigger->ActiveSelf()) << "leaving switches it off";
 }
 
+TEST_F(StoryObjects, MissingWiringIsNamedOnceAndTheRestStillWorks) {
+    auto* blind = Make("Disparador")->AddComponent<CinematicTrigger>();
+    auto* doorless = Make("DisparadorSinPuerta")->AddComponent<CinematicTrigger>();
+    TimelinePlayer* cinematic = Cinematic(*Make("Cinematica"), 1);
+    doorless->timeline = cinematic;
+    auto* cabin = Make("Cabana")->AddComponent<TriggerCabana>();
+    auto* phone = Make("TelefonoMudo")->AddComponent<Telefono>();
+    phone->cinematica = Cinematic(*Make("Llamada"), 1);
+    phone->sceneName = "Quelva";
+    SceneObject* player = Make("Jugador");
+    player->SetTag("Player");
+    Collider* body = player->AddComponent<BoxCollider>();
+    StepFrames(2);
+    EXPECT_EQ(log.Count("CinematicTrigger en Disparador: faltan referencias: timeline, puertas"), 1);
+    EXPECT_EQ(log.Count("CinematicTrigger en DisparadorSinPuerta: faltan referencias: puertas"), 1);
+    EXPECT_EQ(log.Count("TriggerCabana en Cabana: faltan referencias: puerta, triggerEnemigo"), 1);
+    EXPECT_EQ(log.Count("Telefono en TelefonoMudo: faltan referencias: audio"), 1);
+
+    cabin->OnVolumeEnter(*body);
+    StepFrames(2);
+    cabin->OnVolumeLeave(*body);
+    EXPECT_FALSE(blind->hasPlayed);
+    phone->Interact();
+    EXPECT_TRUE(phone->cinematica->IsPlaying()) << "a phone without its ringing still plays its call";
+    StepSeconds(1.5);
+    EXPECT_FALSE(phone->cinematica->IsPlaying());
+    EXPECT_EQ(log.Count("faltan referencias"), 4) << "each said once";
+}
+
 TEST_F(StoryObjects, PiecesOpenTheDoorTheCinematicPlaysAndThePhoneCallFadesIntoTheNextScene) {
     Telefono* phone = nullptr;
     TimelinePlayer* intro = nullptr;
