@@ -38,8 +38,11 @@ const char* Arrow(Direction direction) {
 } // namespace
 
 void SoundCaptions::OnActivated() {
-    observer = AudioSystem::Of(locura::World::Current()).AddStartObserver(
-        [this](const locura::AudioVoice& voice) { OnVoiceStarted(voice); });
+    AudioSystem& audio = AudioSystem::Of(locura::World::Current());
+    observer = audio.AddStartObserver([this](const locura::AudioVoice& voice) { OnVoiceStarted(voice); });
+    // Sounds that started before the interface did (an enemy's breath playing on awake).
+    for (const locura::AudioVoice& voice : audio.Voices())
+        if (!voice.paused) OnVoiceStarted(voice);
     Refresh();
 }
 
@@ -112,8 +115,11 @@ void SoundCaptions::OnFrame() {
     const double now = locura::Time::RealTime();
     std::erase_if(lines, [&](Line& line) {
         const AudioSource* source = line.source.Get();
+        const Direction before = line.direction;
         const bool heard = source && source->IsPlaying() && Place(line, 1.0f);
-        return now > line.until && !(line.looping && heard);
+        const bool gone = now > line.until && !(line.looping && heard);
+        if (!gone && line.direction != before) Log(line, source && source->clip ? source->clip->Name() : "");
+        return gone;
     });
     Refresh();
 }
