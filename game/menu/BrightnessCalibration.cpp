@@ -43,6 +43,7 @@ void BrightnessCalibration::Open() {
 void BrightnessCalibration::SetGamma(float value) {
     if (!std::isfinite(value)) return;
     preview = std::clamp(value, GameSettings::kMinGamma, GameSettings::kMaxGamma);
+    if (locura::Slider* slider = gammaSlider.Get()) slider->SetValueWithoutNotify(preview);
     locura::RenderSystem::Of(locura::World::Current()).SetGamma(preview);
     ShowSign();
 }

@@ -68,6 +68,7 @@ TEST_F(Calibration, TheSliderPreviewsOnThePictureAndTheSignButStoresNothing) {
     screen->SetGamma(NAN);
     screen->SetGamma(99);
     EXPECT_FLOAT_EQ(screen->PreviewGamma(), GameSettings::kMaxGamma);
+    EXPECT_FLOAT_EQ(slider->Value(), GameSettings::kMaxGamma) << "a call from elsewhere moves the slider too";
 }
 
 TEST_F(Calibration, OnTheFirstStartDoneStoresTheGammaAndMovesOnOnceCalibratedItIsSkipped) {
