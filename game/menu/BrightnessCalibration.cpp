@@ -29,11 +29,10 @@ void BrightnessCalibration::OnStart() {
 void BrightnessCalibration::OnDestroy() {
     if (locura::Slider* slider = gammaSlider.Get()) slider->RemoveListener(token);
     // Left without confirming (the menu went): the picture goes back to the stored value.
-    if (!confirmed) GameSettings::ApplyPicture();
+    if (previewing) GameSettings::ApplyPicture();
 }
 
 void BrightnessCalibration::Open() {
-    confirmed = false;
     preview = GameSettings::Gamma();
     if (locura::Slider* slider = gammaSlider.Get()) slider->SetValueWithoutNotify(preview);
     if (locura::SceneObject* screen = panel.Get()) screen->SetActive(true);
@@ -44,7 +43,8 @@ void BrightnessCalibration::SetGamma(float value) {
     if (!std::isfinite(value)) return;
     preview = std::clamp(value, GameSettings::kMinGamma, GameSettings::kMaxGamma);
     if (locura::Slider* slider = gammaSlider.Get()) slider->SetValueWithoutNotify(preview);
-    locura::RenderSystem::Of(locura::World::Current()).SetGamma(preview);
+    locura::RenderSystem::Of(Object().GetWorld()).SetGamma(preview);
+    previewing = true;
     ShowSign();
 }
 
@@ -52,7 +52,7 @@ void BrightnessCalibration::Confirm() {
     GameSettings::SetGamma(preview);
     GameSettings::ApplyPicture();
     locura::Prefs::Save();
-    confirmed = true;
+    previewing = false;
     locura::Log::Info("Brillo calibrado: gamma " + std::to_string(preview).substr(0, 4));
     if (!nextScene.empty()) {
         ScreenFade::FadeOutEnEscena("BrightnessCalibration", nextScene);

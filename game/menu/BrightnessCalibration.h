@@ -49,6 +49,6 @@ private:
     void ShowSign();
 
     float preview = 1;
-    bool confirmed = false;
+    bool previewing = false;  // a gamma is on the picture that is not stored
     locura::Slider::ListenerToken token = 0;
 };

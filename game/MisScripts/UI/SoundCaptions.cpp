@@ -38,7 +38,7 @@ const char* Arrow(Direction direction) {
 } // namespace
 
 void SoundCaptions::OnActivated() {
-    AudioSystem& audio = AudioSystem::Of(locura::World::Current());
+    AudioSystem& audio = AudioSystem::Of(Object().GetWorld());
     observer = audio.AddStartObserver([this](const locura::AudioVoice& voice) { OnVoiceStarted(voice); });
     // Sounds that started before the interface did (an enemy's breath playing on awake).
     for (const locura::AudioVoice& voice : audio.Voices())
@@ -47,7 +47,9 @@ void SoundCaptions::OnActivated() {
 }
 
 void SoundCaptions::OnDeactivated() {
-    if (observer) AudioSystem::Of(locura::World::Current()).RemoveStartObserver(observer);
+    // Found, not made: on the way out of the world the audio may already be gone.
+    if (AudioSystem* audio = Object().GetWorld().FindSystem<AudioSystem>(); audio && observer)
+        audio->RemoveStartObserver(observer);
     observer = 0;
     lines.clear();
     Refresh();
@@ -61,7 +63,7 @@ MiGameManager::Idioma SoundCaptions::Language() {
 bool SoundCaptions::Place(Line& line, float volumeScale) {
     const AudioSource* source = line.source.Get();
     if (!source) return false;
-    const locura::ListenerPose listener = AudioSystem::Of(locura::World::Current()).Listener();
+    const locura::ListenerPose listener = AudioSystem::Of(source->Object().GetWorld()).Listener();
     const glm::vec3 position = source->GetTransform().Position();
     // The level the sound is played at before any mute: captions stand in for what is not heard.
     const locura::GainPan place = locura::PlaceSource(position, source->spatialBlend, source->panStereo,
