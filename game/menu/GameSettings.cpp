@@ -57,15 +57,18 @@ void SetSensitivity(const char* key, float value) {
     Prefs::SetFloat(key, Clamped(value, kMinSensitivity, kMaxSensitivity, 1.0f));
 }
 
+// A key of the wrong type counts as absent, as for every other setting.
 bool Captions() {
-    if (Prefs::HasKey(kCaptions)) return Prefs::GetInt(kCaptions, 0) != 0;
+    constexpr int kNoChoice = -1;
+    const int stored = Prefs::GetInt(kCaptions, kNoChoice);
+    if (stored != kNoChoice) return stored != 0;
     return MuteSfx() || SFXVolume() <= 0.0f;
 }
 void SetCaptions(bool on) { SetFlag(kCaptions, on); }
 
 float Gamma() { return Clamped(Prefs::GetFloat(kGamma, 1.0f), kMinGamma, kMaxGamma, 1.0f); }
 void SetGamma(float value) { Prefs::SetFloat(kGamma, Clamped(value, kMinGamma, kMaxGamma, 1.0f)); }
-bool BrightnessCalibrated() { return Prefs::HasKey(kGamma); }
+bool BrightnessCalibrated() { return !std::isnan(Prefs::GetFloat(kGamma, NAN)); }
 
 static_assert(kMinGamma == locura::RenderSystem::kMinGamma && kMaxGamma == locura::RenderSystem::kMaxGamma);
 void ApplyPicture() { locura::RenderSystem::Of(locura::World::Current()).SetGamma(Gamma()); }

@@ -61,6 +61,9 @@ TEST_F(AccessibilitySettings, TheStoredGammaIsHeldToItsRangeAndReachesTheRendere
     GameSettings::SetGamma(7);
     EXPECT_FLOAT_EQ(Prefs::GetFloat(GameSettings::kGamma), 2.5f);
     EXPECT_TRUE(GameSettings::BrightnessCalibrated());
+    for (const char* key : {GameSettings::kGamma, GameSettings::kCaptions}) Prefs::SetString(key, "yes");
+    EXPECT_FALSE(GameSettings::BrightnessCalibrated()) << "a key of the wrong type counts as absent";
+    EXPECT_FALSE(GameSettings::Captions());
 }
 
 } // namespace
