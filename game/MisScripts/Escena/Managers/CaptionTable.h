@@ -1,6 +1,6 @@
 // The caption table beside the generated sounds ("audio/captions.json" in the content): which
-// clips carry meaning for play (an enemy near, steps, a door, the phone, the radio, a scare,
-// frantic breathing), the caption of each such cue in the four languages, and the words for
+// clips carry meaning for play (an enemy near, steps, a door, knocking, the phone, the radio,
+// a scare, frantic breathing), the caption of each such cue in the four languages, and the words for
 // where a sound comes from and how loud it is. Clips that need no caption are listed as
 // uncaptioned, so the scene checker can tell a forgotten clip from a silent one.
 #pragma once
@@ -19,8 +19,8 @@ public:
     static constexpr const char* kPath = "audio/captions.json";
     static constexpr const char* kFormat = "locura-captions/1";
     /// The cues the table must give a caption for.
-    static constexpr std::array<const char*, 7> kCues = {"enemy", "footsteps", "door", "phone",
-                                                          "radio", "scare", "breathing"};
+    static constexpr std::array<const char*, 8> kCues = {"enemy", "footsteps", "door", "knocking",
+                                                          "phone", "radio", "scare", "breathing"};
 
     enum class Direction { Ahead, Right, Behind, Left };
     enum class Loudness { Faint, Clear, Loud };

@@ -22,10 +22,10 @@ TEST(CaptionTable, TheShippedTableIsWholeAndCaptionsEveryCueInEveryLanguage) {
     std::vector<std::string> faults;
     const CaptionTable table = CaptionTable::Parse(ShippedTable(), faults);
     EXPECT_TRUE(faults.empty()) << faults.front();
-    // One clip of each cue the game must caption: enemy near, steps, a door, the phone, the
-    // radio, a scare, the breathing of strong madness.
-    for (const char* clip : {"enemy_breath", "distant_steps", "door_creak_1", "phone_ring", "radio_static",
-                             "scare_stinger", "madness_strong_2"})
+    // One clip of each cue the game must caption: enemy near, steps, a door, the cabin's knocks,
+    // the phone, the radio, a scare, the breathing of strong madness.
+    for (const char* clip : {"enemy_breath", "distant_steps", "door_creak_1", "distant_knocks", "phone_ring",
+                             "radio_static", "scare_stinger", "madness_strong_2"})
         for (Idioma idioma : {Idioma::Ingles, Idioma::Espanol, Idioma::Ruso, Idioma::Portugues}) {
             const std::string* caption = table.Caption(clip, idioma);
             ASSERT_NE(caption, nullptr) << clip << " " << static_cast<int>(idioma);
