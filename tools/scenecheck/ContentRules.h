@@ -1,8 +1,9 @@
 // Rules over the game's content as a whole, on top of what the loader checks file by file:
 // once-only trigger keys distinct across the game, no once-only trigger on the volume of a step
 // the player must take, every scene named by a fade, a trigger, a button, the phone or the ending
-// present, and language sets that name all four languages with no object in two. Prefab
-// instances count as the objects the game builds from them.
+// present, language sets that name all four languages with no object in two, and a caption
+// table that is whole and covers every sound clip the content plays. Prefab instances count as
+// the objects the game builds from them.
 #pragma once
 #include <string>
 #include <vector>
