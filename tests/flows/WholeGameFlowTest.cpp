@@ -1,9 +1,9 @@
 // The whole game played by a bot, headless on the shipped content and the real binary, from
-// launch: the start-up scene, the language (English, a tap), the warning, the menu's new game,
-// the intro, then each level's own solve script after a `wait scene`, to the end and back to the
-// menu. A second run dies after a level's save point, goes through "GameOver" to the menu,
-// continues and finishes the game from there. The same chain, played in a window, takes the
-// screenshots of scripts/screenshots.sh.
+// launch: the start-up scene, the language (English, a tap), the brightness, the warning, the
+// menu's new game, the intro, then each level's own solve script after a `wait scene`, to the end
+// and back to the menu. A second run dies after a level's save point, goes through "GameOver" to
+// the menu, continues and finishes the game from there. The same chain, played in a window, takes
+// the screenshots of scripts/screenshots.sh.
 //
 // A new level is one row of kLevels, in the order the chain plays them.
 #include "tests/flows/FlowFixture.h"
@@ -55,6 +55,7 @@ struct Section {
 const std::vector<Section> kLaunchToNewGame = {
     {"Inicio", "", {1.0}},
     {"Idioma", "0.70 touch down 0 585 570\n0.80 touch up 0 585 570\n", {0.5}},  // English, top left
+    {"Brillo", "0.60 touch down 0 960 112\n0.70 touch up 0 960 112\n", {0.4}},  // the brightness: done
     {"Advertencia", "", {1.0, 4.5}},
     // play, then new game, which plays the intro
     {"Menu", "0.60 touch down 0 607 735\n0.70 touch up 0 607 735\n0.80 touch down 0 960 540\n0.90 touch up 0 960 540\n",
