@@ -1,5 +1,6 @@
 # Sourced by the test scripts: without a display, and with Xvfb installed, the drawing tests
-# get a virtual one for the length of the run (stopped when the script exits).
+# get a virtual one for the length of the run (stopped when the script exits), 1280x720 unless
+# LOCURA_XVFB_SCREEN says otherwise (WxHxDEPTH).
 xvfb_pid=""
 stop_xvfb() {
   if [ -n "$xvfb_pid" ]; then
@@ -12,7 +13,7 @@ trap stop_xvfb EXIT
 if [ -z "${DISPLAY:-}" ] && command -v Xvfb >/dev/null 2>&1; then
   # Xvfb picks a free display number and writes it to the file given as -displayfd.
   number_file=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${LOCURA_XVFB_SCREEN:-1280x720x24}" -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
   xvfb_pid=$!
   for _ in $(seq 1 50); do
     [ -s "$number_file" ] && break
