@@ -124,5 +124,41 @@ TEST_F(MenuFlow, EveryScreenIsReachedAndTheSettingsHoldAcrossARestart) {
     EXPECT_TRUE(Printed(again, "title SceneObject active").empty()) << "yes, leave: the app closed before 9 s";
 }
 
+std::string Back(double at) {
+    char line[64];
+    std::snprintf(line, sizeof line, "%.2f key down Escape\n%.2f key up Escape\n", at, at + 0.02);
+    return line;
+}
+
+// The system back button (Escape) goes back one screen, as each screen's own back button does,
+// and from the top menu asks before the app closes.
+TEST_F(MenuFlow, BackGoesOneScreenBackAndAsksBeforeLeaving) {
+    std::string script = Tap(1.1, kSettings) + "1.30 print settingsMenu SceneObject active\n";
+    script += Back(1.5) + "1.60 print settingsMenu SceneObject active\n3.00 print camera Transform position\n";
+    script += Tap(3.0, kPlay) + "3.15 print playMenu SceneObject active\n";
+    script += Back(3.2) + "3.30 print playMenu SceneObject active\n3.31 print mainList SceneObject active\n";
+    script += Back(3.5) + "3.60 print exitMenu SceneObject active\n";
+    script += Back(3.8) + "3.90 print exitMenu SceneObject active\n3.91 print mainList SceneObject active\n";
+    script += Back(4.0) + "4.10 print exitMenu SceneObject active\n";
+    script += Tap(4.2, kExitYes) + "9.00 print title SceneObject active\n";
+    FlowResult r = Play("back.script", script);
+    ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
+    EXPECT_EQ(r.Count("ERROR", ""), 0) << r.out;
+    EXPECT_TRUE(Shown(r, "settingsMenu", 0)) << r.out;
+    EXPECT_FALSE(Shown(r, "settingsMenu", 1)) << "back leaves the settings";
+    const auto camera = Printed(r, "camera Transform position");
+    ASSERT_EQ(camera.size(), 1u) << r.out;
+    EXPECT_NEAR(camera[0][2].get<float>(), -1.0f, 0.01f) << "and the camera turns back";
+    EXPECT_TRUE(Shown(r, "playMenu", 0));
+    EXPECT_FALSE(Shown(r, "playMenu", 1)) << "back leaves the play screen";
+    EXPECT_TRUE(Shown(r, "mainList", 0));
+    EXPECT_TRUE(Shown(r, "exitMenu", 0)) << "back on the top menu asks";
+    EXPECT_FALSE(Shown(r, "exitMenu", 1)) << "back on the question stays";
+    EXPECT_TRUE(Shown(r, "mainList", 1));
+    EXPECT_TRUE(Shown(r, "exitMenu", 2));
+    EXPECT_EQ(r.Count("INFO", "Quit requested"), 1) << "the app closes only on yes";
+    EXPECT_TRUE(Printed(r, "title SceneObject active").empty());
+}
+
 } // namespace
 } // namespace locura::flow
