@@ -1,7 +1,8 @@
 // A level and the phone's life cycle, through the built binary: the system back button
 // (Escape) opens the pause panel and closes it again; losing focus (a call, another app)
 // holds the sound and pauses the level, and coming back finds the pause panel with time still
-// stopped; the player walking in the meantime stands still.
+// stopped; the player walking in the meantime stands still. On the death screen back is its
+// way back to the menu.
 #include "tests/flows/FlowFixture.h"
 
 #include <nlohmann/json.hpp>
@@ -52,6 +53,13 @@ TEST_F(Lifecycle, BackPausesAndLosingFocusPausesUntilThePlayerResumes) {
     EXPECT_EQ(positions[0], positions[1]) << "the walking player stands still behind the panel";
     EXPECT_EQ(r.Texts("print player/controls Pausa.isPaused = "),
               std::vector<std::string>{"print player/controls Pausa.isPaused = true"});
+}
+
+TEST_F(Lifecycle, BackOnTheDeathScreenGoesToTheMenu) {
+    FlowResult r = Run({"--headless", "--content", LOCURA_CONTENT_DIR, "--data-dir", dataDir.string(), "--scene",
+                        "GameOver", "--script", WriteFile("gameover.script", "2.00 key down Escape\n2.02 key up Escape\n6 quit\n")});
+    ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
+    EXPECT_EQ(r.Texts("Scene loaded: "), (std::vector<std::string>{"Scene loaded: GameOver", "Scene loaded: Menu"})) << r.out;
 }
 
 } // namespace
