@@ -23,6 +23,8 @@ void Pausa::OnStart() {
     // The previous scene may have been left paused.
     Time::SetTimeScale(1);
     MostrarPanel(false);
+    // A level that loads while the player looks elsewhere waits for them behind the panel.
+    if (!AppFocus::Focused()) PauseGame();
 }
 
 void Pausa::OnActivated() {

@@ -112,6 +112,13 @@ TEST_F(Pause, LosingFocusPausesAndComingBackKeepsThePanel) {
     log.Clear();
     AppFocus::SetFocused(false);
     EXPECT_EQ(log.Count(LogLevel::Info, "Juego pausado"), 1) << "only the new level's pause\n" << log.Dump();
+
+    // A level that starts while the app is away starts paused.
+    ASSERT_TRUE(SceneManager::LoadSceneNow("Nivel"));
+    StepFrames(1);
+    EXPECT_TRUE(pausa->isPaused);
+    EXPECT_TRUE(panel->ActiveSelf());
+    EXPECT_EQ(Time::TimeScale(), 0);
     AppFocus::SetFocused(true);
 }
 
