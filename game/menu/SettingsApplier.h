@@ -1,10 +1,11 @@
 // Puts the stored settings into the scene when it starts (and again whenever the settings
 // manager changes one): the mixer groups' volumes and mutes, the look's sensitivity (its own
 // values times the stored factors) and inversion, the madness and stamina readouts of the
-// touch interface, the camera's tape look, and the lamp's shadows; and the comfort settings:
-// the head bob's reach, the film noise's strength (the noise effect and the tape look's grain), the field-of-view kick, and left-handed
-// controls (every rectangle of `mirroredControls` mirrored left to right, the joystick's ring
-// home with them). Each reference is optional.
+// touch interface, the camera's tape look, the display gamma, and the lamp's shadows; and the
+// comfort settings: the head bob's reach, the film noise's strength (the noise effect and the
+// tape look's grain), the field-of-view kick, and left-handed controls (every rectangle of
+// `mirroredControls` mirrored left to right, the joystick's ring home with them). Each
+// reference is optional.
 // Scene data: cameraLook, lamp, cameraEffect, hudObjects, headBob, filmNoise, fovKick,
 // joystick, mirroredControls.
 #pragma once

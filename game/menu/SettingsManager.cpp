@@ -42,6 +42,7 @@ void SettingsManager::ShowChecks() {
     };
     for (const auto& [check, key] : checks)
         if (locura::SceneObject* object = check->Get()) object->SetActive(Flag(key));
+    if (locura::SceneObject* object = captionsCheck.Get()) object->SetActive(Captions());
 }
 
 void SettingsManager::Changed() { SettingsApplier::ApplyEverywhere(); }
@@ -78,6 +79,13 @@ void SettingsManager::ToggleCameraEffects() { Toggle(kCameraEffects); }
 void SettingsManager::ToggleShadows() { Toggle(kShadows); }
 void SettingsManager::ToggleFovKick() { Toggle(kFovKick); }
 void SettingsManager::ToggleLeftHanded() { Toggle(kLeftHanded); }
+// Captions follow the mute until the player chooses; the first tap stores the opposite of
+// what they see.
+void SettingsManager::ToggleCaptions() {
+    SetCaptions(!Captions());
+    ShowChecks();
+    Changed();
+}
 void SettingsManager::SaveSettings() { locura::Prefs::Save(); }
 
 LOCURA_REGISTER(SettingsManager) {
@@ -96,6 +104,7 @@ LOCURA_REGISTER(SettingsManager) {
     c.Field("filmNoiseSlider", &SettingsManager::filmNoiseSlider);
     c.Field("fovKickCheck", &SettingsManager::fovKickCheck);
     c.Field("leftHandedCheck", &SettingsManager::leftHandedCheck);
+    c.Field("captionsCheck", &SettingsManager::captionsCheck);
     c.Op("SetMusicVolume", &SettingsManager::SetMusicVolume);
     c.Op("SetSFXVolume", &SettingsManager::SetSFXVolume);
     c.Op("SetXSensitivity", &SettingsManager::SetXSensitivity);
@@ -111,5 +120,6 @@ LOCURA_REGISTER(SettingsManager) {
     c.Op("SetFilmNoise", &SettingsManager::SetFilmNoise);
     c.Op("ToggleFovKick", &SettingsManager::ToggleFovKick);
     c.Op("ToggleLeftHanded", &SettingsManager::ToggleLeftHanded);
+    c.Op("ToggleCaptions", &SettingsManager::ToggleCaptions);
     c.Op("SaveSettings", &SettingsManager::SaveSettings);
 }

@@ -1,13 +1,13 @@
 // The settings screens' controls: seven sliders (music and effects volume, horizontal and
 // vertical look sensitivity; the comfort tab's head bob, camera shake and film noise, 0..1 for
-// 0..100 %) and eight on/off buttons (the field-of-view kick and left-handed controls among
-// them), each showing its check mark while on.
+// 0..100 %) and nine on/off buttons (captions, the field-of-view kick and left-handed controls
+// among them), each showing its check mark while on.
 // On its first frame the controls show the stored values; every change is stored in the
 // preferences and applied to the game at once (SettingsApplier). SaveSettings() writes the
 // store (also when the menu goes away), so the values hold across runs.
 // Scene data: musicSlider, sfxSlider, xSensitivitySlider, ySensitivitySlider, muteMusicCheck,
-// muteSfxCheck, invertedCheck, showHudCheck, cameraEffectsCheck, shadowsCheck, headBobSlider,
-// cameraShakeSlider, filmNoiseSlider, fovKickCheck, leftHandedCheck.
+// muteSfxCheck, invertedCheck, showHudCheck, cameraEffectsCheck, shadowsCheck, captionsCheck,
+// headBobSlider, cameraShakeSlider, filmNoiseSlider, fovKickCheck, leftHandedCheck.
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
@@ -32,6 +32,7 @@ public:
     locura::Ref<locura::Slider> filmNoiseSlider;
     locura::Ref<locura::SceneObject> fovKickCheck;
     locura::Ref<locura::SceneObject> leftHandedCheck;
+    locura::Ref<locura::SceneObject> captionsCheck;
 
     void SetMusicVolume(float value);
     void SetSFXVolume(float value);
@@ -48,6 +49,7 @@ public:
     void SetFilmNoise(float value);
     void ToggleFovKick();
     void ToggleLeftHanded();
+    void ToggleCaptions();
     /// Writes the preferences store.
     void SaveSettings();
 

@@ -231,5 +231,18 @@ TEST_F(MenuFlow, BackGoesOneScreenBackAndAsksBeforeLeaving) {
     EXPECT_TRUE(Printed(r, "title SceneObject active").empty());
 }
 
+// Back on the brightness screen closes it as its own button does, and the next back leaves the settings.
+TEST_F(MenuFlow, BackClosesTheBrightnessScreenFirst) {
+    std::string script = Tap(1.1, kSettings) + Tap(2.5, kTabPicture) + Tap(2.7, 1040, 510);
+    script += "2.90 print brillo SceneObject active\n" + Back(3.0) + "3.10 print brillo SceneObject active\n";
+    script += "3.11 print settingsMenu SceneObject active\n" + Back(3.5) + "3.60 print settingsMenu SceneObject active\n4 quit\n";
+    FlowResult r = Play("brightness.script", script);
+    ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
+    EXPECT_TRUE(Shown(r, "brillo", 0)) << r.out;
+    EXPECT_FALSE(Shown(r, "brillo", 1));
+    EXPECT_TRUE(Shown(r, "settingsMenu", 0));
+    EXPECT_FALSE(Shown(r, "settingsMenu", 1));
+}
+
 } // namespace
 } // namespace locura::flow
