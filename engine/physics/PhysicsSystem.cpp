@@ -24,6 +24,8 @@ constexpr int kColliderTag = 1;  // user index of a collider's Bullet object
 constexpr int kBodyTag = 2;      // ... and of a rigid body's
 // Faces that only touch (a volume resting on the floor) do not overlap.
 constexpr float kTouchTolerance = 1e-4f;
+// How close a cast comes before it counts as a hit, as in Bullet's continuous convex cast.
+constexpr float kCastTolerance = 1e-3f;
 
 // Bullet's pair cache holds rigid-body contacts only; trigger overlaps are found by the
 // system itself, for the colliders that moved.
@@ -871,9 +873,28 @@ std::optional<SweepHit> PhysicsSystem::Sweep(const btConvexShape& shape, const g
     shape.calculateTemporalAabb(start, end.getOrigin() - start.getOrigin(), btVector3(0, 0, 0), 1, min, max);
     SweepCandidates candidates;
     broadphase->aabbTest(min, max, candidates);
+    // A capsule or sphere against boxes (walls, floors, furniture) is walked on exact distances.
+    SegmentVolume volume;
+    const bool exact = AsSegmentVolume(&shape, start, volume);
+    const glm::vec3 motion = to - from;
     for (btCollisionObject* object : candidates.found) {
         if (query.m_closestHitFraction == 0) break;
         if (!query.needsCollision(object->getBroadphaseHandle())) continue;
+        RoundedBox box;
+        if (exact && AsRoundedBox(object->getCollisionShape(), object->getWorldTransform(), box)) {
+            VolumeCast cast;
+            const CastOutcome outcome = CastVolumeAtBox(volume, motion, box, kCastTolerance, cast);
+            if (outcome == CastOutcome::Miss) continue;
+            if (outcome == CastOutcome::Hit) {
+                if (cast.fraction < query.m_closestHitFraction) {
+                    query.m_closestHitFraction = cast.fraction;
+                    query.m_hitCollisionObject = object;
+                    query.m_hitNormalWorld = ToBt(cast.normal);
+                    query.m_hitPointWorld = ToBt(cast.point);
+                }
+                continue;
+            }
+        }
         btCollisionWorld::objectQuerySingle(&shape, start, end, object, object->getCollisionShape(),
                                             object->getWorldTransform(), query, 0);
     }

@@ -37,4 +37,19 @@ struct RoundedBox {
 /// depth along the cores' closest points, not the separating distance).
 float SurfaceDistance(const SegmentVolume& volume, const RoundedBox& box);
 
+/// Where a volume moving by `motion` first comes within `tolerance` of a box while closing in.
+struct VolumeCast {
+    float fraction = 1;   // of the motion
+    glm::vec3 normal{0};  // from the box towards the volume
+    glm::vec3 point{0};   // on the box's surface
+};
+
+enum class CastOutcome { Miss, Hit, CoresOverlap };
+
+/// Conservative advancement along the closest points, step by step: the same walk as a general
+/// convex cast, on exact distances. A volume that moves away or along the box never hits it;
+/// one whose core segment already enters the box's core is left to a general solver.
+CastOutcome CastVolumeAtBox(const SegmentVolume& volume, const glm::vec3& motion, const RoundedBox& box,
+                            float tolerance, VolumeCast& hit);
+
 } // namespace locura
