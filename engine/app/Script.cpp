@@ -235,6 +235,13 @@ bool ReadCommand(LineReader& r, const std::string& verb, ScriptCommand& c) {
         int what = 0;
         return r.Choice("wait", {"scene"}, what) && r.Word("scene name", c.scene) && r.End();
     }
+    if (verb == "focus") {
+        c.verb = Verb::Focus;
+        int change = 0;
+        if (!r.Choice("focus change", {"lost", "gained"}, change)) return false;
+        c.focused = change == 1;
+        return r.End();
+    }
     if (verb == "quit") {
         c.verb = Verb::Quit;
         return r.End();

@@ -8,6 +8,7 @@
 //   2.20 print ID Component field
 //   3.00 screenshot FILE.png           (the frame drawn at that time)
 //   wait scene NAME                    (the lines after it count from the frame NAME loaded)
+//   4.00 focus lost|gained             (as when the window loses focus or the app goes to the background)
 //   9.00 quit
 // An ID or name with spaces is written as a JSON string: "Main Camera".
 #pragma once
@@ -22,7 +23,7 @@
 namespace locura::app {
 
 struct ScriptCommand {
-    enum class Verb { Input, Call, CallClass, Print, Screenshot, WaitScene, Quit };
+    enum class Verb { Input, Call, CallClass, Print, Screenshot, WaitScene, Focus, Quit };
 
     double time = 0;     // real seconds since start, or since the scene of the last wait loaded
     int line = 0;        // 1-based, in the script file
@@ -34,6 +35,7 @@ struct ScriptCommand {
     std::optional<Json> arg;
     std::string file;    // Screenshot: the PNG to write
     std::string scene;   // WaitScene: the scene whose load the later lines count from
+    bool focused = true; // Focus: gained (true) or lost
     std::string text;    // the line without time and comment, for messages
 };
 

@@ -1,5 +1,6 @@
 #include "engine/app/ScriptRunner.h"
 
+#include "engine/app/App.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
@@ -65,6 +66,7 @@ void ScriptRunner::Execute(const ScriptCommand& command) {
     case Verb::Print: Print(command); return;
     case Verb::Screenshot: Screenshot(command); return;
     case Verb::WaitScene: return;  // only RunDue can wait: it owns the clock
+    case Verb::Focus: Focus(command); return;
     case Verb::Quit: quit = true; return;
     }
 }
@@ -129,6 +131,12 @@ void ScriptRunner::Screenshot(const ScriptCommand& command) {
     World* world = World::CurrentOrNull();
     if (!world) return Report(command, "no running World to draw");
     RenderSystem::Of(*world).RequestScreenshot(command.file);
+}
+
+void ScriptRunner::Focus(const ScriptCommand& command) {
+    World* world = World::CurrentOrNull();
+    if (!world) return Report(command, "no running World");
+    FocusChanged(*world, command.focused);
 }
 
 bool ScriptRunner::ResolveTarget(const ScriptCommand& command, void*& target, const TypeInfo*& type,
