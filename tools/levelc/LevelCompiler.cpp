@@ -262,6 +262,7 @@ private:
         if (!ok) return;
         player["components"] = json::array({locura});
         player_ = player;
+        ids_.insert("player");  // so `set player/camera ...` reaches inside the player prefab
     }
 
     void RoomLine(const Line& l) {
@@ -640,8 +641,13 @@ private:
             for (const auto& [object, text] : texts)
                 objects.push_back({{"id", id + "/" + object},
                                    {"components", json::array({{{"type", "Text"}, {"text", text}, {"fontSize", 36}}})}});
-        for (const auto& [id, entry] : overrides_) objects.push_back(entry);
+        // Overrides inside an instance follow the instance: the player's come after the player.
+        auto inPlayer = [](const std::string& id) { return id.rfind("player/", 0) == 0; };
+        for (const auto& [id, entry] : overrides_)
+            if (!inPlayer(id)) objects.push_back(entry);
         objects.push_back(*player_);
+        for (const auto& [id, entry] : overrides_)
+            if (inPlayer(id)) objects.push_back(entry);
         return {{"format", "locura-scene/1"}, {"name", level_}, {"objects", objects}};
     }
 };
