@@ -55,6 +55,9 @@ TEST_F(SanatorioFlow, TheSolveScriptPlaysFromTheReceptionToTheEnding) {
     EXPECT_EQ(Once(r, "ward SceneObject.active"), false) << r.out;
     EXPECT_EQ(Once(r, "letter Notas.isOpenNote"), true) << r.out;
     EXPECT_EQ(Once(r, "pillBasement2 Pildora.isInteractable"), false) << r.out;
+    const nlohmann::json madness = Once(r, "player LocuraSystem.locuraActual");
+    ASSERT_TRUE(madness.is_number()) << r.out;
+    EXPECT_LT(madness.get<float>(), 50.0f) << "a careful player, with the pills and the calm corner, is far from mad\n" << r.out;
     // The shadow wakes behind the player and runs after him.
     const std::vector<nlohmann::json> shadow = Values(r, "sombra Transform.position");
     ASSERT_EQ(shadow.size(), 2u) << r.out;
@@ -69,6 +72,19 @@ TEST_F(SanatorioFlow, TheSolveScriptPlaysFromTheReceptionToTheEnding) {
     ASSERT_NE(r.First("Cambiando a la escena: FINAL"), nullptr) << r.out;
     EXPECT_NE(r.First("Scene loaded: FINAL"), nullptr) << r.out;
     EXPECT_EQ(r.First("Scene loaded: GameOver"), nullptr) << r.out;
+}
+
+// Madness rises a point every 3 s: a player who only waits at the reception goes mad in about five
+// minutes (the pills and the calm corner buy a careful one time) and the level ends in "GameOver".
+TEST_F(SanatorioFlow, APlayerWhoLingersGoesMadInAboutFiveMinutes) {
+    FlowResult r = Run({"--headless", "--content", LOCURA_CONTENT_DIR, "--data-dir", dataDir.string(), "--scene",
+                        "Sanatorio", "--script", WriteFile("idle.script", "290.0 print player LocuraSystem isDead\n320.0 quit\n")});
+    ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
+    EXPECT_EQ(r.Texts("print player LocuraSystem.isDead = false").size(), 1u) << "still alive at 290 s\n" << r.out;
+    const FlowLine* mad = r.First("La locura actual alcanzó el máximo");
+    ASSERT_NE(mad, nullptr) << r.out;
+    EXPECT_LT(mad->clock, 310.0) << r.out;
+    EXPECT_NE(r.First("Scene loaded: GameOver"), nullptr) << r.out;
 }
 
 } // namespace
