@@ -31,6 +31,7 @@ TEST_P(FinalFlow, ShowsTheEndingThenTheCreditsInTheSavedLanguageAndReturnsToTheM
                         "--script", WriteFile("final.script", script)});
     ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
     EXPECT_EQ(r.Count("ERROR", ""), 0) << r.out;
+    EXPECT_EQ(r.Count("WARN", ""), 0) << r.out;
     for (const char* id : {"finalEN", "finalES", "finalRU", "finalPT"})
         EXPECT_EQ(r.Texts(std::string("print ") + id + " SceneObject.active = " + (id == shown ? "true" : "false")).size(), 1u)
             << id << "\n" << r.out;
