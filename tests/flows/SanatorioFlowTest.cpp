@@ -37,6 +37,7 @@ TEST_F(SanatorioFlow, TheSolveScriptPlaysFromTheReceptionToTheEnding) {
     ASSERT_NE(r.First("Scene loaded: Sanatorio"), nullptr) << r.out;
 
     // The reception and the ward's corridor.
+    EXPECT_EQ(r.Count("INFO", "Estoy interactuando con la llave."), 1) << r.out;
     EXPECT_EQ(Once(r, "inventory LlaveInventario.allKeyPass"), nlohmann::json::array({"llave"})) << r.out;
     EXPECT_EQ(Once(r, "wardDoor/hinge Puertas.isOpen"), true) << r.out;
     EXPECT_EQ(Once(r, "lampScare/sparks SceneObject.active"), true) << "the lamp bursts overhead\n" << r.out;
