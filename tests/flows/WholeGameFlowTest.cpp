@@ -22,13 +22,20 @@ struct Level {
     const char* scene;
     const char* solveScript;         // below the source tree; its times count from the level's load
     std::vector<const char*> lines;  // log lines (their start) the level's puzzles write, in order
+    const char* leadsTo;             // the scene its exit loads today
 };
 
 const std::vector<Level> kLevels = {
     {"Quelva",
      "tests/flows/data/quelva.script",
      {"Estoy interactuando con la llave.", " Los datos han sido guardados", "Clave válida: 1987",
-      "Cambiando a la escena: "}},
+      "Cambiando a la escena: Menu"},
+     "Menu"},
+    {"Sanatorio",
+     "tests/flows/data/solve/Sanatorio.script",
+     {"Estoy interactuando con la llave.", " Los datos han sido guardados", "Clave válida: 1403",
+      "Cambiando a la escena: FINAL"},
+     "FINAL"},
 };
 
 // The death run: the level, a time of its solve script after its save point, the lines that
@@ -41,7 +48,7 @@ struct Death {
     std::vector<const char*> lines;
 };
 const Death kDeath = {"Quelva", 9.5, "tests/flows/data/whole_game/Quelva.continue.script",
-                      {"Clave válida: 1987", "Cambiando a la escena: "}};
+                      {"Clave válida: 1987", "Cambiando a la escena: Menu"}};
 
 /// One scene of the chain: the lines played once it has loaded (times from its load) and the
 /// times at which the screenshot run takes a picture of it.
@@ -70,8 +77,27 @@ const std::vector<Section> kGameOverToContinue = {
      {0.75}},
 };
 
-// Where the chain returns once the last level is done, and the end of the run.
+// The ending's text and credits after the last level, then the menu it returns to and the end
+// of the run.
+const Section kEnding = {"FINAL", "", {3.0, 10.0, 20.0}};
 const Section kTheEnd = {"Menu", "1.5 quit\n", {1.0}};
+
+/// Where a level's exit does not lead to the next level yet (one between them still to be
+/// built), the bot goes on through the fade of the scene it reached, as the missing level would.
+void BridgeTo(std::vector<Section>& chain, const Level& level, const std::string& next) {
+    if (level.leadsTo == next) return;
+    chain.push_back({level.leadsTo, "0.50 call fade ScreenFade FadeOut \"" + next + "\"\n", {}});
+}
+
+/// The levels from `first` on, each bridged to the one after it, then the ending and the menu.
+void AddLevelsFrom(std::vector<Section>& chain, size_t first, const std::vector<Section>& played) {
+    for (size_t i = first; i < kLevels.size(); ++i) {
+        chain.push_back(played[i]);
+        BridgeTo(chain, kLevels[i], i + 1 < kLevels.size() ? kLevels[i + 1].scene : kEnding.scene);
+    }
+    chain.push_back(kEnding);
+    chain.push_back(kTheEnd);
+}
 
 std::string ReadSource(const std::string& relative) {
     std::ifstream in(std::string(LOCURA_SOURCE_DIR) + "/" + relative, std::ios::binary);
@@ -144,29 +170,38 @@ Section LevelSection(const Level& level) {
 }
 
 std::vector<Section> WholeGame() {
+    std::vector<Section> played;
+    for (const Level& level : kLevels) played.push_back(LevelSection(level));
     std::vector<Section> chain = kLaunchToNewGame;
-    for (const Level& level : kLevels) chain.push_back(LevelSection(level));
-    chain.push_back(kTheEnd);
+    AddLevelsFrom(chain, 0, played);
     return chain;
 }
 
+size_t DeathLevel() {
+    for (size_t i = 0; i < kLevels.size(); ++i)
+        if (kLevels[i].scene == std::string(kDeath.level)) return i;
+    return kLevels.size();
+}
+
 std::vector<Section> WholeGameWithADeath() {
+    const size_t dies = DeathLevel();
+    std::vector<Section> played;
+    for (const Level& level : kLevels) played.push_back(LevelSection(level));
     std::vector<Section> chain = kLaunchToNewGame;
-    for (const Level& level : kLevels) {
-        if (level.scene != std::string(kDeath.level)) {
-            chain.push_back(LevelSection(level));
-            continue;
-        }
-        const std::string dying = CutAt(ReadSource(level.solveScript), kDeath.after) + std::to_string(kDeath.after) +
-                                  " call player LocuraSystem IncrementarLocura 1000\n";
-        std::vector<double> shots = LevelShots(dying);
-        shots.back() = kDeath.after + 1.0;  // the death itself
-        chain.push_back({level.scene, dying, shots});
-        chain.insert(chain.end(), kGameOverToContinue.begin(), kGameOverToContinue.end());
-        chain.push_back(Section{level.scene, WithoutQuit(ReadSource(kDeath.resumeScript)), {}});
-        chain.back().shots = LevelShots(chain.back().lines);
+    for (size_t i = 0; i < dies; ++i) {
+        chain.push_back(played[i]);
+        BridgeTo(chain, kLevels[i], kLevels[i + 1].scene);
     }
-    chain.push_back(kTheEnd);
+    const Level& level = kLevels[dies];
+    const std::string dying = CutAt(ReadSource(level.solveScript), kDeath.after) + std::to_string(kDeath.after) +
+                              " call player LocuraSystem IncrementarLocura 1000\n";
+    std::vector<double> shots = LevelShots(dying);
+    shots.back() = kDeath.after + 1.0;  // the death itself
+    chain.push_back({level.scene, dying, shots});
+    chain.insert(chain.end(), kGameOverToContinue.begin(), kGameOverToContinue.end());
+    played[dies] = {level.scene, WithoutQuit(ReadSource(kDeath.resumeScript)), {}};
+    played[dies].shots = LevelShots(played[dies].lines);
+    AddLevelsFrom(chain, dies, played);
     return chain;
 }
 
@@ -255,9 +290,7 @@ TEST_F(WholeGameFlow, FromLaunchThroughEveryLevelToTheEndAndBackToTheMenu) {
 }
 
 TEST_F(WholeGameFlow, DiesAfterASavePointContinuesThereAndFinishes) {
-    ASSERT_TRUE(std::any_of(kLevels.begin(), kLevels.end(),
-                            [](const Level& level) { return level.scene == std::string(kDeath.level); }))
-        << kDeath.level << " is not a level of the chain";
+    ASSERT_LT(DeathLevel(), kLevels.size()) << kDeath.level << " is not a level of the chain";
     FlowResult r = Play(ScriptOf(WholeGameWithADeath()));
     ExpectAClean(r);
 
