@@ -1,5 +1,6 @@
 #include "engine/app/App.h"
 
+#include "engine/app/BrowserMainLoop.h"
 #include "engine/app/CommandLine.h"
 #include "engine/app/DataFolder.h"
 #include "engine/app/FrameLoop.h"
@@ -91,7 +92,8 @@ void ChooseSound(const AppOptions& options, World& world) {
 
 /// The frame loop. A window run under a script steps the same fixed frame time as headless, so
 /// the script's lines land on the same frames however slow a frame is.
-long long RunFrames(const AppOptions& options, World& world, AppBackend& backend, ScriptRunner* script) {
+std::unique_ptr<FrameLoop> MakeFrameLoop(const AppOptions& options, World& world, AppBackend& backend,
+                                         ScriptRunner* script) {
     std::optional<float> fixed;
     if (script && !options.headless) {
         fixed = options.dt;
@@ -101,8 +103,7 @@ long long RunFrames(const AppOptions& options, World& world, AppBackend& backend
     // Fixed frames are counted, not summed: 3000 sums of 0.02f fall short of 60.
     if (!limits.frames && options.seconds && (fixed || dynamic_cast<HeadlessBackend*>(&backend)))
         limits.frames = FramesFor(*options.seconds, fixed.value_or(backend.NextFrameSeconds()));
-    FrameLoop loop(world, backend, Deliver, script, limits, fixed);
-    return loop.Run([] { return quitRequested; });
+    return std::make_unique<FrameLoop>(world, backend, Deliver, script, limits, fixed);
 }
 
 /// Script positions are pixels of the screen size asked for; a window of another size gets
@@ -119,6 +120,30 @@ void TakeFinalScreenshot(World& world, const std::string& path) {
     RenderSystem& render = RenderSystem::Of(world);
     render.RequestScreenshot(path);
     render.OnRender();
+}
+
+/// Everything a run uses, in one place that outlives Run itself where the browser drives the
+/// frames (its main loop returns to the page before the first frame).
+struct RunState {
+    AppOptions options;
+    std::optional<ScriptRunner> script;
+    std::unique_ptr<World> world;
+    std::unique_ptr<AppBackend> backend;
+    std::unique_ptr<FrameLoop> loop;
+
+    ~RunState() {
+        loop.reset();
+        backend.reset();
+        world.reset();
+    }
+};
+
+/// After the last frame: the final screenshot, the closing line and the preferences written.
+int FinishRun(RunState& run) {
+    if (!run.options.screenshotPath.empty()) TakeFinalScreenshot(*run.world, run.options.screenshotPath);
+    Log::Info("Run ended after " + std::to_string(run.loop->FramesRun()) + " frames");
+    SetUrlOpener(nullptr);
+    return Prefs::Save() ? kExitOk : kExitFailed;
 }
 
 } // namespace
@@ -157,11 +182,11 @@ int Run(int argc, char** argv, const AppInfo& info) {
     }
     if (!CheckDataDir(options.dataDir, error)) return FailBeforeRun(program, error);
 
-    std::optional<ScriptRunner> script;
+    auto run = std::make_shared<RunState>();
     if (!options.scriptPath.empty()) {
         Script parsed;
         if (!ScriptParser::Load(options.scriptPath, parsed, error)) return FailBeforeRun(program, error);
-        script.emplace(std::move(parsed), ScriptSink(options.screenWidth, options.screenHeight));
+        run->script.emplace(std::move(parsed), ScriptSink(options.screenWidth, options.screenHeight));
     }
 
     SceneManager::SetContentDir(options.contentDir);
@@ -173,30 +198,39 @@ int Run(int argc, char** argv, const AppInfo& info) {
     quitRequested = false;
     // The world starts on the silent clock; the sound card, if any, is chosen below.
     Audio::SetOutput(AudioOutput::Virtual);
-    World world;
+    run->world = std::make_unique<World>();
+    World& world = *run->world;
     if (!options.audioOutPath.empty() && !Audio::SetOutputFile(options.audioOutPath, &error))
         return FailBeforeRun(program, "--audio-out: " + error);
     Random::Seed(options.seed);
     Storage::SetDefaultPersistentDataPath(PlatformDataFolder());
     Storage::SetPersistentDataPath(options.dataDir);
+    Storage::SetChangeListener(PlatformStorageFlush());
     Storage::RemoveStaleTemporaries(Storage::PersistentDataPath());
     Screen::SetSize(options.screenWidth, options.screenHeight);
     Log::Info(info.gameName + " " + info.version);
-    std::unique_ptr<AppBackend> backend = MakeBackend(options);
-    RenderSystem::Of(world).SetRenderer(backend->GetRenderer());
+    run->backend = MakeBackend(options);
+    AppBackend& backend = *run->backend;
+    RenderSystem::Of(world).SetRenderer(backend.GetRenderer());
     UiOverlay::Of(world);
     ChooseSound(options, world);  // before the first scene plays anything
-    backend->SetFocusHook([&world](bool focused) { FocusChanged(world, focused); });
-    SetUrlOpener(backend->GetUrlOpener());
+    backend.SetFocusHook([&world](bool focused) { FocusChanged(world, focused); });
+    SetUrlOpener(backend.GetUrlOpener());
     // Films keep pace with the sound card in a window; headless runs stay exact on game time.
-    VideoPlayer::SetClock(backend->GetRenderer() ? VideoClock::Real : VideoClock::Game);
+    VideoPlayer::SetClock(backend.GetRenderer() ? VideoClock::Real : VideoClock::Game);
 
     if (!SceneManager::LoadSceneNow(options.scene)) return kExitFailed;
-    long long frames = RunFrames(options, world, *backend, script ? &*script : nullptr);
-    if (!options.screenshotPath.empty()) TakeFinalScreenshot(world, options.screenshotPath);
-    Log::Info("Run ended after " + std::to_string(frames) + " frames");
-    SetUrlOpener(nullptr);
-    return Prefs::Save() ? kExitOk : kExitFailed;
+    run->options = options;
+    run->loop = MakeFrameLoop(options, world, backend, run->script ? &*run->script : nullptr);
+    const auto stop = [] { return quitRequested; };
+#ifdef __EMSCRIPTEN__
+    // A page may not block: the browser calls each frame from its animation frame.
+    RunUnderAnimationFrame([run, stop] { return run->loop->Step(stop); }, [run] { FinishRun(*run); });
+    return kExitOk;
+#else
+    run->loop->Run(stop);
+    return FinishRun(*run);
+#endif
 }
 
 } // namespace locura::app

@@ -33,6 +33,10 @@ public:
     /// Runs frames until a limit, a script quit, the window closing or `stop()`; returns the
     /// number of frames run.
     long long Run(const std::function<bool()>& stop);
+    /// One turn of Run: false (and no frame run) once the run is over. A browser calls this
+    /// from its animation frame instead of Run, since a page may not block.
+    bool Step(const std::function<bool()>& stop);
+    long long FramesRun() const { return frames; }
 
 private:
     bool LimitReached(long long frames) const;
@@ -43,6 +47,7 @@ private:
     ScriptRunner* script;
     FrameLimits limits;
     std::optional<float> fixedFrameSeconds;
+    long long frames = 0;
 };
 
 } // namespace locura::app
