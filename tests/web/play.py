@@ -1,7 +1,7 @@
 """Plays the start of the browser build in headless Chromium through the DevTools protocol.
 
 A phone in landscape (800x360 CSS pixels at a pixel ratio of 2, touch only): the language
-screen (English), the menu's play and new game, the intro film into "Quelva"; then the test
+screen (English), the brightness calibration's done, the menu's play and new game, the intro film into "Quelva"; then the test
 room, walked with the on-screen joystick. Screenshots go to the output folder; the console's
 "Scene loaded: " lines, the first drawn frame and the frame times go to results.json.
 
@@ -112,7 +112,13 @@ def main():
     page.wait_for("Scene loaded: Idioma", 60)
     page.pump(1.5)
     page.screenshot(f"{out}/idioma.png")
+    results["audioStateBeforeTouch"] = page.evaluate(
+        "Object.values(AL.contexts).map(function (c) { return c.audioCtx.state; }).join(',')")
     page.tap(*TAPS["english"])
+    page.wait_for("Scene loaded: Brillo", 20)
+    page.pump(1.0)
+    page.screenshot(f"{out}/brillo.png")
+    page.tap(*TAPS["brightnessDone"])
     page.wait_for("Scene loaded: Advertencia", 20)
     page.screenshot(f"{out}/advertencia.png")
     page.wait_for("Scene loaded: Menu", 40)

@@ -72,7 +72,7 @@ if results["secondPageSawFirstStart"]:
     ok = False
 print("browser scene loads:", results["startLoads"], results["testRoomLoads"])
 print("native scene loads: ", native_start, native_room)
-for key in ("firstFrameMs", "testRoomFrameMs", "testRoomFrameWorkMs", "testRoomFrames", "audioStarted", "audioState",
+for key in ("firstFrameMs", "testRoomFrameMs", "testRoomFrameWorkMs", "testRoomFrames", "audioStateBeforeTouch", "audioStarted", "audioState",
             "storageFlushes"):
     print(f"{key}: {results[key]}")
 if results["problems"]:
