@@ -67,9 +67,21 @@ json Colour(const std::array<float, 3>& c) { return json::array({Round(c[0]), Ro
 json Box(const std::array<float, 3>& colour) {
     return {{"type", "MeshRenderer"}, {"mesh", "box"}, {"material", {{"color", Colour(colour)}}}};
 }
+json MaterialAsset(const std::string& name) { return {{"asset", "materials/" + name + ".material.json"}}; }
+/// A box drawn with the art material `material` when one is named, else in the plain colour.
+json Surface(const std::array<float, 3>& colour, const std::string& material) {
+    json box = Box(colour);
+    if (!material.empty()) box["material"] = MaterialAsset(material);
+    return box;
+}
+
+// The generated `stairs` mesh: ten steps of 18 x 28 cm from its origin towards +Z.
+constexpr float kStairsRise = 1.8f;
+constexpr float kStairsRun = 2.8f;
+constexpr float kRampThickness = 0.1f;
 
 struct Opening {
-    float x = 0, z = 0, width = kDoorWidth;
+    float x = 0, z = 0, width = kDoorWidth, y = 0;
     int line = 0;
 };
 
@@ -77,6 +89,8 @@ struct Room {
     std::string id, name;
     float x0 = 0, z0 = 0, x1 = 0, z1 = 0, height = 3;
     std::array<float, 3> floor{0.27f, 0.19f, 0.13f}, walls{0.32f, 0.26f, 0.22f}, ceiling{0.22f, 0.21f, 0.2f};
+    std::string floorMaterial, wallMaterial, ceilingMaterial;
+    float base = 0;  // the floor's height: rooms below or above the ground floor
     bool hidden = false;
     int line = 0;
 };
@@ -197,7 +211,8 @@ private:
             {"door", &Compiler::DoorLine},     {"doorway", &Compiler::DoorwayLine}, {"prop", &Compiler::PropLine},
             {"light", &Compiler::LightLine},   {"place", &Compiler::PlaceLine},     {"note", &Compiler::NoteLine},
             {"text", &Compiler::TextLine},     {"save", &Compiler::SaveLine},       {"exit", &Compiler::ExitLine},
-            {"set", &Compiler::SetLine}};
+            {"set", &Compiler::SetLine},       {"mesh", &Compiler::MeshLine},       {"stairs", &Compiler::StairsLine},
+            {"marker", &Compiler::MarkerLine}};
         auto it = statements.find(l.words[0]);
         if (it == statements.end()) return Error(l.number, "unknown statement \"" + l.words[0] + "\"");
         (this->*it->second)(l);
@@ -247,6 +262,7 @@ private:
         if (!ok) return;
         player["components"] = json::array({locura});
         player_ = player;
+        ids_.insert("player");  // so `set player/camera ...` reaches inside the player prefab
     }
 
     void RoomLine(const Line& l) {
@@ -257,10 +273,16 @@ private:
         r.name = l.words[2];
         if (r.x1 - r.x0 < 1 || r.z1 - r.z0 < 1)
             return Error(l.number, "room \"" + r.id + "\": X0 Z0 X1 Z1 must run west to east and south to north, 1 m at least");
-        bool ok = Options(l, 7, {{"height", 1}, {"floor", 3}, {"walls", 3}, {"ceiling", 3}, {"hidden", 0}},
+        bool ok = Options(l, 7,
+                          {{"height", 1}, {"floor", 3}, {"walls", 3}, {"ceiling", 3}, {"hidden", 0}, {"base", 1},
+                           {"floormat", 1}, {"wallmat", 1}, {"ceilmat", 1}},
                           [&](const std::string& key, size_t i) {
                               if (key == "height") return Number(l, i, r.height);
+                              if (key == "base") return Number(l, i, r.base);
                               if (key == "hidden") return r.hidden = true;
+                              if (key == "floormat") return !(r.floorMaterial = l.words[i]).empty();
+                              if (key == "wallmat") return !(r.wallMaterial = l.words[i]).empty();
+                              if (key == "ceilmat") return !(r.ceilingMaterial = l.words[i]).empty();
                               return ColourAt(l, i, key == "floor" ? r.floor : key == "walls" ? r.walls : r.ceiling);
                           });
         if (!ok || !NewId(l, r.id)) return;
@@ -274,7 +296,9 @@ private:
     bool OpeningAt(const Line& l, size_t i, Opening& o) {
         o.line = l.number;
         if (!Numbers(l, i, {&o.x, &o.z})) return false;
-        return Options(l, i + 2, {{"width", 1}}, [&](const std::string&, size_t k) { return Number(l, k, o.width); });
+        return Options(l, i + 2, {{"width", 1}, {"y", 1}}, [&](const std::string& key, size_t k) {
+            return Number(l, k, key == "y" ? o.y : o.width);
+        });
     }
 
     void DoorwayLine(const Line& l) {
@@ -287,7 +311,7 @@ private:
         if (!Count(l, 5) || !OpeningAt(l, 3, o) || !NewId(l, l.words[1])) return;
         openings_.push_back(o);
         // Turned when the opening is in a west or east wall; resolved once every room is read.
-        objects_.push_back({{"id", l.words[1]}, {"prefab", "prefabs/" + l.words[2]}, {"position", Vec(o.x, 0, o.z)},
+        objects_.push_back({{"id", l.words[1]}, {"prefab", "prefabs/" + l.words[2]}, {"position", Vec(o.x, o.y, o.z)},
                             {"__door", openings_.size() - 1}});
     }
 
@@ -297,16 +321,18 @@ private:
         if (!Count(l, 11) || !Numbers(l, 2, {&x, &y, &z, &sx, &sy, &sz}) || !ColourAt(l, 8, c)) return;
         json components = json::array();
         std::optional<float> yaw;
-        bool ok = Options(l, 11, {{"solid", 0}, {"yaw", 1}}, [&](const std::string& key, size_t i) {
+        std::string material;
+        bool ok = Options(l, 11, {{"solid", 0}, {"yaw", 1}, {"material", 1}}, [&](const std::string& key, size_t i) {
             if (key == "solid") {
                 components.push_back({{"type", "BoxCollider"}});
                 return true;
             }
+            if (key == "material") return !(material = l.words[i]).empty();
             yaw = 0;
             return Number(l, i, *yaw);
         });
         if (!ok) return;
-        components.push_back(Box(c));
+        components.push_back(Surface(c, material));
         json prop = {{"id", AutoId(l.words[1])}, {"name", l.words[1]}, {"position", Vec(x, y + sy / 2, z)},
                      {"scale", Vec(sx, sy, sz)}, {"components", components}};
         if (yaw) prop["rotation"] = Vec(0, *yaw, 0);
@@ -343,8 +369,17 @@ private:
         float x, y, z;
         if (!Numbers(l, at, {&x, &y, &z})) return false;
         json rotation;
-        bool ok = Options(l, at + 3, {{"rot", 3}, {"yaw", 1}}, [&](const std::string& key, size_t i) {
+        std::string parent;
+        bool hidden = false;
+        bool ok = Options(l, at + 3, {{"rot", 3}, {"yaw", 1}, {"in", 1}, {"hidden", 0}}, [&](const std::string& key, size_t i) {
             float a = 0, b = 0, c = 0;
+            if (key == "hidden") return hidden = true;
+            if (key == "in") {
+                parent = l.words[i];
+                if (ids_.count(parent.substr(0, parent.find('/')))) return true;
+                Error(l.number, "\"in\": no object \"" + parent + "\" above");
+                return false;
+            }
             if (key == "yaw") {
                 if (!Number(l, i, b)) return false;
             } else if (!Numbers(l, i, {&a, &b, &c})) {
@@ -356,6 +391,8 @@ private:
         if (!ok || !NewId(l, id)) return false;
         json object = {{"id", id}, {"prefab", "prefabs/" + prefab}, {"position", Vec(x, y, z)}};
         if (!rotation.is_null()) object["rotation"] = rotation;
+        if (!parent.empty()) object["parent"] = parent;
+        if (hidden) object["active"] = false;
         Place(object);
         return true;
     }
@@ -387,11 +424,12 @@ private:
         float x, z, sx, sz;
         if (!Numbers(l, 2, {&x, &z, &sx, &sz}) || !NewId(l, l.words[1])) return false;
         components.insert(components.begin(), json{{"type", "BoxCollider"}, {"isTrigger", true}});
-        Place({{"id", l.words[1]}, {"name", name}, {"position", Vec(x, 1.2f, z)}, {"scale", Vec(sx, 2.4f, sz)},
+        const float base = BaseHere();
+        Place({{"id", l.words[1]}, {"name", name}, {"position", Vec(x, base + 1.2f, z)}, {"scale", Vec(sx, 2.4f, sz)},
                {"components", components}});
         json markBox = Box(mark);
         markBox["material"]["shader"] = "Unlit";
-        Place({{"id", l.words[1] + "Mark"}, {"name", "Marca"}, {"position", Vec(x, 0.005f, z)},
+        Place({{"id", l.words[1] + "Mark"}, {"name", "Marca"}, {"position", Vec(x, base + 0.005f, z)},
                {"scale", Vec(sx, 0.01f, sz)}, {"components", json::array({markBox})}});
         return true;
     }
@@ -430,6 +468,71 @@ private:
         it->second["components"].push_back(fields);
     }
 
+    /// The floor height of the room being written (0 outside any room).
+    float BaseHere() const {
+        for (const Room& r : rooms_)
+            if (r.id == currentRoom_) return r.base;
+        return 0;
+    }
+
+    /// "marker ID X Y Z [yaw DEG]": an empty object, a place for scene wiring to point at.
+    void MarkerLine(const Line& l) {
+        float x, y, z, yaw = 0;
+        if (!Count(l, 5) || !Numbers(l, 2, {&x, &y, &z})) return;
+        if (!Options(l, 5, {{"yaw", 1}}, [&](const std::string&, size_t i) { return Number(l, i, yaw); })) return;
+        if (!NewId(l, l.words[1])) return;
+        Place({{"id", l.words[1]}, {"name", "Marcador"}, {"position", Vec(x, y, z)}, {"rotation", Vec(0, yaw, 0)},
+               {"components", json::array()}});
+    }
+
+    /// "mesh NAME MESH MATERIAL X Y Z [yaw DEG] [rot RX RY RZ] [scale SX SY SZ] [solid SX SY SZ]"
+    void MeshLine(const Line& l) {
+        float x, y, z;
+        if (!Count(l, 7) || !Numbers(l, 4, {&x, &y, &z})) return;
+        json object = {{"id", AutoId(l.words[1])}, {"name", l.words[1]}, {"position", Vec(x, y, z)}};
+        json components = json::array({{{"type", "MeshRenderer"}, {"mesh", "meshes/" + l.words[2] + ".glb"},
+                                        {"material", MaterialAsset(l.words[3])}}});
+        bool ok = Options(l, 7, {{"yaw", 1}, {"rot", 3}, {"scale", 3}, {"solid", 3}}, [&](const std::string& key, size_t i) {
+            float a = 0, b = 0, c = 0;
+            if (key == "yaw") {
+                if (!Number(l, i, b)) return false;
+            } else if (!Numbers(l, i, {&a, &b, &c})) {
+                return false;
+            }
+            if (key == "yaw" || key == "rot") object["rotation"] = Vec(a, b, c);
+            if (key == "scale") object["scale"] = Vec(a, b, c);
+            if (key == "solid") components.push_back({{"type", "BoxCollider"}, {"size", Vec(a, b, c)}, {"center", Vec(0, b / 2, 0)}});
+            return true;
+        });
+        if (!ok) return;
+        object["components"] = components;
+        Place(object);
+    }
+
+    /// "stairs ID X Y Z [yaw DEG] [material NAME]": the stairs mesh climbing 1.8 m over 2.8 m from
+    /// X Y Z (the foot of the first step), walked on a hidden ramp laid over the step edges.
+    void StairsLine(const Line& l) {
+        float x, y, z, yaw = 0;
+        std::string material = "wood_furniture";
+        if (!Count(l, 5) || !Numbers(l, 2, {&x, &y, &z})) return;
+        bool ok = Options(l, 5, {{"yaw", 1}, {"material", 1}}, [&](const std::string& key, size_t i) {
+            if (key == "material") return !(material = l.words[i]).empty();
+            return Number(l, i, yaw);
+        });
+        if (!ok || !NewId(l, l.words[1])) return;
+        const std::string& id = l.words[1];
+        Place({{"id", id}, {"name", "Escalera"}, {"position", Vec(x, y, z)}, {"rotation", Vec(0, yaw, 0)},
+               {"components", json::array({{{"type", "MeshRenderer"}, {"mesh", "meshes/stairs.glb"},
+                                            {"material", MaterialAsset(material)}}})}});
+        const float pitch = std::atan2(kStairsRise, kStairsRun);
+        const float length = std::hypot(kStairsRise, kStairsRun);
+        const float down = kRampThickness / 2;  // the ramp's top face runs along the slope
+        objects_.push_back({{"id", id + "Ramp"}, {"name", "Rampa"}, {"parent", id},
+                            {"position", Vec(0, kStairsRise / 2 - down * std::cos(pitch), kStairsRun / 2 + down * std::sin(pitch))},
+                            {"rotation", Vec(-pitch * 57.29578f, 0, 0)},
+                            {"components", json::array({{{"type", "BoxCollider"}, {"size", Vec(1, kRampThickness, length)}}})}});
+    }
+
     // --- after the whole file ---
 
     /// The wall of `room` that the opening stands in: 0 south, 1 north, 2 west, 3 east, or -1.
@@ -437,6 +540,7 @@ private:
         const float slack = kWall + 0.05f;
         const bool alongX = o.x - o.width / 2 >= r.x0 - kBlend && o.x + o.width / 2 <= r.x1 + kBlend;
         const bool alongZ = o.z - o.width / 2 >= r.z0 + kWall - kBlend && o.z + o.width / 2 <= r.z1 - kWall + kBlend;
+        if (o.y < r.base - kBlend || o.y + kDoorHeight > r.base + r.height + kBlend) return -1;
         if (alongX && std::abs(o.z - r.z0) <= slack) return 0;
         if (alongX && std::abs(o.z - r.z1) <= slack) return 1;
         if (alongZ && std::abs(o.x - r.x0) <= slack) return 2;
@@ -465,9 +569,9 @@ private:
     }
 
     void Solid(json& list, const std::string& parent, const std::string& name, float x, float y, float z, float sx,
-               float sy, float sz, const std::array<float, 3>& c) {
+               float sy, float sz, const json& renderer) {
         list.push_back({{"id", AutoId(name)}, {"name", name}, {"parent", parent}, {"position", Vec(x, y, z)},
-                        {"scale", Vec(sx, sy, sz)}, {"components", json::array({{{"type", "BoxCollider"}}, Box(c)})}});
+                        {"scale", Vec(sx, sy, sz)}, {"components", json::array({{{"type", "BoxCollider"}}, renderer})}});
     }
 
     /// One wall from `a` to `b` along its axis, with the openings cut out and lintels above them.
@@ -477,9 +581,11 @@ private:
         });
         auto piece = [&](const std::string& name, float from, float to, float y0, float y1) {
             if (to - from < kBlend) return;
+            if (y1 - y0 < kBlend) return;
             const float mid = (from + to) / 2, len = to - from, y = (y0 + y1) / 2, h = y1 - y0;
-            if (alongX) Solid(list, r.id, name, mid, y, fixed, len, h, kWall, r.walls);
-            else Solid(list, r.id, name, fixed, y, mid, kWall, h, len, r.walls);
+            const json wall = Surface(r.walls, r.wallMaterial);
+            if (alongX) Solid(list, r.id, name, mid, y, fixed, len, h, kWall, wall);
+            else Solid(list, r.id, name, fixed, y, mid, kWall, h, len, wall);
         };
         float at = a;
         for (const Opening& o : cuts) {
@@ -489,11 +595,13 @@ private:
                 Error(o.line, "this opening overlaps another in room \"" + r.id + "\"");
                 continue;
             }
-            piece("Pared", at, from, 0, r.height);
-            piece("Dintel", from, to, kDoorHeight, r.height);
+            const float top = r.base + r.height;
+            piece("Pared", at, from, r.base, top);
+            piece("Antepecho", from, to, r.base, o.y);  // an opening above this room's floor
+            piece("Dintel", from, to, o.y + kDoorHeight, top);
             at = to;
         }
-        piece("Pared", at, b, 0, r.height);
+        piece("Pared", at, b, r.base, r.base + r.height);
     }
 
     void RoomObjects(const Room& r, std::vector<int>& used, std::vector<int>& turned, json& list) {
@@ -501,8 +609,8 @@ private:
         if (r.hidden) group["active"] = false;
         list.push_back(group);
         const float w = r.x1 - r.x0, d = r.z1 - r.z0, cx = (r.x0 + r.x1) / 2, cz = (r.z0 + r.z1) / 2;
-        Solid(list, r.id, "Suelo", cx, -kWall / 2, cz, w, kWall, d, r.floor);
-        Solid(list, r.id, "Techo", cx, r.height + kWall / 2, cz, w, kWall, d, r.ceiling);
+        Solid(list, r.id, "Suelo", cx, r.base - kWall / 2, cz, w, kWall, d, Surface(r.floor, r.floorMaterial));
+        Solid(list, r.id, "Techo", cx, r.base + r.height + kWall / 2, cz, w, kWall, d, Surface(r.ceiling, r.ceilingMaterial));
         std::array<std::vector<Opening>, 4> cuts;
         for (size_t i = 0; i < openings_.size(); ++i) {
             int wall = WallOf(r, openings_[i]);
@@ -533,8 +641,13 @@ private:
             for (const auto& [object, text] : texts)
                 objects.push_back({{"id", id + "/" + object},
                                    {"components", json::array({{{"type", "Text"}, {"text", text}, {"fontSize", 36}}})}});
-        for (const auto& [id, entry] : overrides_) objects.push_back(entry);
+        // Overrides inside an instance follow the instance: the player's come after the player.
+        auto inPlayer = [](const std::string& id) { return id.rfind("player/", 0) == 0; };
+        for (const auto& [id, entry] : overrides_)
+            if (!inPlayer(id)) objects.push_back(entry);
         objects.push_back(*player_);
+        for (const auto& [id, entry] : overrides_)
+            if (inPlayer(id)) objects.push_back(entry);
         return {{"format", "locura-scene/1"}, {"name", level_}, {"objects", objects}};
     }
 };

@@ -89,6 +89,62 @@ TEST(LevelCompiler, WiringNotesTriggersAndThePlayer) {
     EXPECT_EQ(player["components"][0]["locuraIncremento"], 2);
 }
 
+TEST(LevelCompiler, FloorsAtHeightsStairsMaterialsAndPlacesInsideOtherObjects) {
+    CompileResult r = Compile(kHeader +
+                                  "room up Arriba 0 0 4 4 floormat tiles wallmat plaster\n"
+                                  "room well Escalera 0 4 4 8 base -1.8 height 4.6\n"
+                                  "  stairs st 2 -1.8 7 yaw 180\n"
+                                  "  save sv 2 6 1 1\n"
+                                  "  mesh Mesa table wood_furniture 1 -1.8 5 yaw 90 solid 1.2 0.75 0.7\n"
+                                  "  marker mk 1 -1.8 6 yaw 45\n"
+                                  "  place chest Comoda 3 -1.8 6\n"
+                                  "  place key Llave 0 0.5 0 in chest/drawerTop hidden\n"
+                                  "doorway 2 4\n"
+                                  "set player/camera Light {\"intensity\": 2}\n",
+                              "t.level");
+    ASSERT_TRUE(r.Ok()) << r.errors.front();
+    // A field set inside the player's prefab comes after the player, whose instance it names.
+    size_t playerAt = 0, cameraAt = 0;
+    for (size_t i = 0; i < r.scene["objects"].size(); ++i) {
+        const std::string id = r.scene["objects"][i].value("id", "");
+        if (id == "player") playerAt = i;
+        if (id == "player/camera") cameraAt = i;
+    }
+    EXPECT_GT(cameraAt, playerAt);
+    // The opening at the upper floor's height: the lower room keeps a wall under it (a sill) and
+    // the upper room none.
+    EXPECT_EQ(Named(r.scene, "Antepecho", "well").size(), 1u);
+    EXPECT_TRUE(Named(r.scene, "Antepecho", "up").empty());
+    const json* sill = Named(r.scene, "Antepecho", "well").front();
+    EXPECT_NEAR((*sill)["scale"][1].get<float>(), 1.8f, 1e-4f);
+    EXPECT_NEAR((*sill)["position"][1].get<float>(), -0.9f, 1e-4f);
+    const json* floor = Named(r.scene, "Suelo", "well").front();
+    EXPECT_NEAR((*floor)["position"][1].get<float>(), -1.9f, 1e-4f);
+    EXPECT_EQ(Named(r.scene, "Suelo", "up").front()->at("components")[1]["material"]["asset"], "materials/tiles.material.json");
+    EXPECT_EQ(Named(r.scene, "Pared", "up").front()->at("components")[1]["material"]["asset"], "materials/plaster.material.json");
+    // A volume stands on its room's floor.
+    EXPECT_NEAR(Find(r.scene, "sv")->at("position")[1].get<float>(), -1.8f + 1.2f, 1e-4f);
+    // The stairs: the mesh and a ramp under it that rises 1.8 m over 2.8 m.
+    const json* stairs = Find(r.scene, "st");
+    ASSERT_TRUE(stairs);
+    EXPECT_EQ((*stairs)["components"][0]["mesh"], "meshes/stairs.glb");
+    const json* ramp = Find(r.scene, "stRamp");
+    ASSERT_TRUE(ramp);
+    EXPECT_EQ((*ramp)["parent"], "st");
+    EXPECT_NEAR((*ramp)["rotation"][0].get<float>(), -32.735f, 1e-2f);
+    EXPECT_NEAR((*ramp)["components"][0]["size"][2].get<float>(), 3.3287f, 1e-3f);
+    // A mesh with its collider standing on its origin, an empty marker, a place inside a prefab's part.
+    const std::vector<const json*> tables = Named(r.scene, "Mesa", "well");
+    ASSERT_EQ(tables.size(), 1u);
+    EXPECT_EQ((*tables.front())["components"][0]["mesh"], "meshes/table.glb");
+    EXPECT_EQ((*tables.front())["components"][1]["center"], json::array({0, 0.375, 0}));
+    EXPECT_EQ(Find(r.scene, "mk")->at("rotation"), json::array({0, 45, 0}));
+    const json* key = Find(r.scene, "key");
+    ASSERT_TRUE(key);
+    EXPECT_EQ((*key)["parent"], "chest/drawerTop");
+    EXPECT_EQ((*key)["active"], false);
+}
+
 TEST(LevelCompiler, BadInputNamesFileAndLine) {
     struct Case {
         std::string body;  // after the two header lines
@@ -116,6 +172,11 @@ TEST(LevelCompiler, BadInputNamesFileAndLine) {
         {"prop P 0 0 0 1 1 1 \"red\n", "t.level:3: unclosed quote"},
         {"player 1 1\n", "t.level:3: the player is placed twice"},
         {"place a/b Llave 1 2 3\n", "t.level:3: \"a/b\" is not an id"},
+        {"place k Llave 1 2 3 in nothing/drawer\n", "t.level:3: \"in\": no object \"nothing/drawer\" above"},
+        {"stairs s 0 0\n", "t.level:3: \"stairs\" needs 4 values"},
+        {"mesh M table wood 0 0 0 solid 1 1\n", "t.level:3: \"solid\" needs 3 values"},
+        {"marker m 0 0 0\nmarker m 1 1 1\n", "t.level:4: the id \"m\" is used twice"},
+        {"room a A 0 0 4 4\ndoorway 2 4 y 1\n", "t.level:4: this opening is in no room's wall"},
     };
     for (const Case& c : cases) {
         CompileResult r = Compile(kHeader + c.body, "t.level");
