@@ -45,6 +45,7 @@ TEST_F(LevelFlow, QuelvaFromTheHallToTheWoods) {
         << "a key from each chest's top drawer\n" << r.out;
     EXPECT_EQ(r.Count("INFO", "Estoy interactuando con la llave."), 2) << r.out;
     EXPECT_EQ(Values(r, "hallDoor/hinge Puertas.isOpen"), std::vector<json>{true}) << r.out;
+    EXPECT_EQ(Values(r, "ghost/ghost SceneObject.active"), std::vector<json>{true}) << "the corridor's scare";
     EXPECT_GE(r.Count("INFO", " Los datos han sido guardados"), 1) << "the save point at the stairs\n" << r.out;
     const std::vector<json> landing = Values(r, "player Transform.position");
     ASSERT_FALSE(landing.empty()) << r.out;
