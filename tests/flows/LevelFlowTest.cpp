@@ -50,6 +50,8 @@ TEST_F(LevelFlow, QuelvaFromTheHallToTheWoods) {
     const std::vector<json> landing = Values(r, "player Transform.position");
     ASSERT_FALSE(landing.empty()) << r.out;
     EXPECT_NEAR(landing.front()[1].get<float>(), 3.08f, 0.05f) << "up the stairs on the first floor";
+    EXPECT_EQ(Values(r, "upstairs SceneObject.active"), (std::vector<json>{false, true})) << "the stairs switch the floors";
+    EXPECT_EQ(Values(r, "kitchen SceneObject.active"), std::vector<json>{false});
     EXPECT_EQ(Values(r, "bedroomDoor/hinge Puertas.isOpen"), std::vector<json>{true}) << r.out;
     EXPECT_EQ(Values(r, "note2 Notas.isOpenNote"), (std::vector<json>{true, false})) << r.out;
     EXPECT_EQ(Values(r, "studyDoor/hinge Puertas.isOpen"), std::vector<json>{true}) << "the study key\n" << r.out;

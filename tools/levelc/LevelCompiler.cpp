@@ -86,7 +86,7 @@ struct Opening {
 };
 
 struct Room {
-    std::string id, name;
+    std::string id, name, section;  // section: the `section` group holding the room
     float x0 = 0, z0 = 0, x1 = 0, z1 = 0, height = 3;
     std::array<float, 3> floor{0.27f, 0.19f, 0.13f}, walls{0.32f, 0.26f, 0.22f}, ceiling{0.22f, 0.21f, 0.2f};
     std::string floorMaterial, wallMaterial, ceilingMaterial;
@@ -136,6 +136,8 @@ private:
     std::map<std::string, std::map<std::string, std::string>> noteTexts_;
     std::map<std::string, int> noteLines_;
     std::set<std::string> ids_;
+    std::set<std::string> sections_;
+    json sectionObjects_ = json::array();
     std::string currentRoom_;
     int counter_ = 0;
 
@@ -223,7 +225,7 @@ private:
             {"light", &Compiler::LightLine},   {"place", &Compiler::PlaceLine},     {"note", &Compiler::NoteLine},
             {"text", &Compiler::TextLine},     {"save", &Compiler::SaveLine},       {"exit", &Compiler::ExitLine},
             {"set", &Compiler::SetLine},       {"mesh", &Compiler::MeshLine},       {"stairs", &Compiler::StairsLine},
-            {"marker", &Compiler::MarkerLine}, {"volume", &Compiler::VolumeLine}};
+            {"marker", &Compiler::MarkerLine}, {"volume", &Compiler::VolumeLine}, {"section", &Compiler::SectionLine}};
         auto it = statements.find(l.words[0]);
         if (it == statements.end()) return Error(l.number, "unknown statement \"" + l.words[0] + "\"");
         (this->*it->second)(l);
@@ -286,12 +288,18 @@ private:
             return Error(l.number, "room \"" + r.id + "\": X0 Z0 X1 Z1 must run west to east and south to north, 1 m at least");
         bool ok = Options(l, 7,
                           {{"height", 1}, {"floor", 3}, {"walls", 3}, {"ceiling", 3}, {"hidden", 0}, {"base", 1},
-                           {"floormat", 1}, {"wallmat", 1}, {"ceilmat", 1}, {"open", 0}},
+                           {"floormat", 1}, {"wallmat", 1}, {"ceilmat", 1}, {"open", 0}, {"in", 1}},
                           [&](const std::string& key, size_t i) {
                               if (key == "height") return Number(l, i, r.height);
                               if (key == "base") return Number(l, i, r.base);
                               if (key == "hidden") return r.hidden = true;
                               if (key == "open") return r.open = true;
+                              if (key == "in") {
+                                  r.section = l.words[i];
+                                  if (sections_.count(r.section)) return true;
+                                  Error(l.number, "room \"" + r.id + "\": no section \"" + r.section + "\" above");
+                                  return false;
+                              }
                               if (key == "floormat") return AssetName(l, i, "material") && !(r.floorMaterial = l.words[i]).empty();
                               if (key == "wallmat") return AssetName(l, i, "material") && !(r.wallMaterial = l.words[i]).empty();
                               if (key == "ceilmat") return AssetName(l, i, "material") && !(r.ceilingMaterial = l.words[i]).empty();
@@ -513,6 +521,19 @@ private:
         Place(marker);
     }
 
+    /// "section ID [hidden]": a group of rooms (`room ... in ID`) shown and hidden together, e.g.
+    /// a floor switched by a `StairLevelManager`; it comes first in the scene, before its rooms.
+    void SectionLine(const Line& l) {
+        bool hidden = false;
+        if (!Count(l, 2) || !Options(l, 2, {{"hidden", 0}}, [&](const std::string&, size_t) { return hidden = true; }))
+            return;
+        if (!NewId(l, l.words[1])) return;
+        json section = {{"id", l.words[1]}, {"name", l.words[1]}, {"components", json::array()}};
+        if (hidden) section["active"] = false;
+        sectionObjects_.push_back(section);
+        sections_.insert(l.words[1]);
+    }
+
     /// "volume ID X Z SX SZ [height H]": a trigger volume standing on the room's floor, for `set`
     /// lines to give its behaviour (the cabin's trigger, a radio's reach).
     void VolumeLine(const Line& l) {
@@ -623,6 +644,7 @@ private:
         for (const auto& [id, texts] : noteTexts_)
             if (texts.size() != 4) Error(noteLines_[id], "note \"" + id + "\" needs its text in en, es, ru and pt");
         objects_.insert(objects_.begin(), walls.begin(), walls.end());
+        objects_.insert(objects_.begin(), sectionObjects_.begin(), sectionObjects_.end());
     }
 
     void Solid(json& list, const std::string& parent, const std::string& name, float x, float y, float z, float sx,
@@ -663,6 +685,7 @@ private:
 
     void RoomObjects(const Room& r, std::vector<int>& used, std::vector<int>& turned, json& list) {
         json group = {{"id", r.id}, {"name", r.name}, {"components", json::array()}};
+        if (!r.section.empty()) group["parent"] = r.section;
         if (r.hidden) group["active"] = false;
         list.push_back(group);
         const float w = r.x1 - r.x0, d = r.z1 - r.z0, cx = (r.x0 + r.x1) / 2, cz = (r.z0 + r.z1) / 2;

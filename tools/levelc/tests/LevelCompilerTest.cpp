@@ -147,7 +147,8 @@ TEST(LevelCompiler, OpenClearingsStoreyStairsNamedPropsVolumesAndThePlayersOwnFi
                               "  marker manager 0 0 0 hidden\n"
                               "room well Escalera 5 -5 8 5 height 5.8\n"
                               "  stairs up 6.5 0 -3 rise 3 run 5 width 1.4\n"
-                              "room attic Desvan 8 -5 12 5 base 3\n"
+                              "section upstairs hidden\n"
+                              "room attic Desvan 8 -5 12 5 base 3 in upstairs\n"
                               "  volume cabin 10 0 2 2\n",
                               "t.level");
     ASSERT_TRUE(r.Ok()) << r.errors.front();
@@ -173,6 +174,14 @@ TEST(LevelCompiler, OpenClearingsStoreyStairsNamedPropsVolumesAndThePlayersOwnFi
     EXPECT_NEAR((*ramp)["rotation"][0].get<float>(), -30.964f, 1e-2f);
     EXPECT_NEAR((*ramp)["components"][0]["size"][0].get<float>(), 1.4f, 1e-4f);
     EXPECT_NEAR((*ramp)["components"][0]["size"][2].get<float>(), 5.831f, 1e-3f);
+
+    // A section comes before every room, and its rooms hang on it.
+    const json* section = Find(r.scene, "upstairs");
+    ASSERT_TRUE(section);
+    EXPECT_EQ((*section)["active"], false);
+    EXPECT_LT(section, Find(r.scene, "woods")) << "declared before the rooms that name it";
+    EXPECT_EQ(Find(r.scene, "attic")->at("parent"), "upstairs");
+    EXPECT_FALSE(Find(r.scene, "woods")->contains("parent"));
 
     const json* cabin = Find(r.scene, "cabin");
     ASSERT_TRUE(cabin);
@@ -230,6 +239,7 @@ TEST(LevelCompiler, BadInputNamesFileAndLine) {
         {"stairs s 0 0 0 rise 3 run 2\n", "t.level:3: stairs \"s\": the run is 1 m at least"},
         {"marker m 0 0 0\nprop P 0 0 0 1 1 1 1 1 1 id m\n", "t.level:4: the id \"m\" is used twice"},
         {"volume v 0 0 1\n", "t.level:3: \"volume\" needs 5 values"},
+        {"room a A 0 0 4 4 in nowhere\n", "t.level:3: room \"a\": no section \"nowhere\" above"},
     };
     for (const Case& c : cases) {
         CompileResult r = Compile(kHeader + c.body, "t.level");
