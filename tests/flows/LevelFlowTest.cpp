@@ -6,7 +6,8 @@
 //    keypad with the note's code, the iron door, and the exit into "Cabana".
 //  - Cabana: the save points, the three pieces that open the back door, the knocking while the
 //    player is in the cabin with that door shut, the radio's swap of the small and the tall
-//    figure, the apparition once the door swings, and the ringing phone's call that fades on.
+//    figure, the apparition once the door swings, and the ringing phone's call that fades into
+//    "Sanatorio".
 #include "tests/flows/FlowFixture.h"
 
 #include <nlohmann/json.hpp>
@@ -76,7 +77,8 @@ TEST_F(LevelFlow, CabanaFromTheWoodsToThePhonesCall) {
     EXPECT_EQ(Values(r, "apparition CinematicTrigger.hasPlayed"), std::vector<json>{true}) << "it waited for the door";
     EXPECT_EQ(Values(r, "phone Telefono.hasStartedCinematic"), std::vector<json>{true}) << r.out;
     EXPECT_EQ(r.Count("INFO", "Llamando a frio muerte"), 0) << "nobody caught the player\n" << r.out;
-    EXPECT_NE(r.First("Cambiando a la escena: Menu"), nullptr) << "the call fades into the next scene\n" << r.out;
+    EXPECT_NE(r.First("Cambiando a la escena: Sanatorio"), nullptr) << "the call fades into the next level\n" << r.out;
+    EXPECT_NE(r.First("Scene loaded: Sanatorio"), nullptr) << r.out;
 }
 
 } // namespace

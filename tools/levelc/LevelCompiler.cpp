@@ -258,7 +258,6 @@ private:
         float x = 0, z = 0;
         if (!Count(l, 3) || !Numbers(l, 1, {&x, &z})) return;
         if (player_) return Error(l.number, "the player is placed twice");
-        ids_.insert("player");
         json player = {{"id", "player"}, {"prefab", "prefabs/Player"}, {"position", Vec(x, 0.05f, z)}};
         json locura = {{"type", "LocuraSystem"}};
         bool ok = Options(l, 3, {{"yaw", 1}, {"madness", 2}}, [&](const std::string& key, size_t i) {
@@ -276,6 +275,7 @@ private:
         if (!ok) return;
         player["components"] = json::array({locura});
         player_ = player;
+        ids_.insert("player");  // so `set player/camera ...` reaches inside the player prefab
     }
 
     void RoomLine(const Line& l) {
@@ -716,21 +716,22 @@ private:
                                                             {"sounds", sounds_}}})}});
         objects.push_back({{"id", "inventory"}, {"name", "InventarioLlaves"},
                            {"components", json::array({{{"type", "LlaveInventario"}}})}});
-        // What hangs on the player (the killers' figures on its camera) follows the player's entry.
-        auto onPlayer = [](const json& o) {
-            const std::string parent = o.value("parent", "");
-            return parent == "player" || parent.rfind("player/", 0) == 0;
-        };
+        // What hangs on the player (the killers' figures on its camera) and the fields set inside
+        // its prefab follow the player's entry, whose instance they name.
+        auto onPlayer = [](const std::string& id) { return id == "player" || id.rfind("player/", 0) == 0; };
         for (const json& o : objects_)
-            if (!onPlayer(o)) objects.push_back(o);
+            if (!onPlayer(o.value("parent", ""))) objects.push_back(o);
         for (const auto& [id, texts] : noteTexts_)
             for (const auto& [object, text] : texts)
                 objects.push_back({{"id", id + "/" + object},
                                    {"components", json::array({{{"type", "Text"}, {"text", text}, {"fontSize", 36}}})}});
-        for (const auto& [id, entry] : overrides_) objects.push_back(entry);
+        for (const auto& [id, entry] : overrides_)
+            if (!onPlayer(id)) objects.push_back(entry);
         objects.push_back(*player_);
         for (const json& o : objects_)
-            if (onPlayer(o)) objects.push_back(o);
+            if (onPlayer(o.value("parent", ""))) objects.push_back(o);
+        for (const auto& [id, entry] : overrides_)
+            if (onPlayer(id)) objects.push_back(entry);
         return {{"format", "locura-scene/1"}, {"name", level_}, {"objects", objects}};
     }
 };

@@ -99,9 +99,18 @@ TEST(LevelCompiler, FloorsAtHeightsStairsMaterialsAndPlacesInsideOtherObjects) {
                                   "  marker mk 1 -1.8 6 yaw 45\n"
                                   "  place chest Comoda 3 -1.8 6\n"
                                   "  place key Llave 0 0.5 0 in chest/drawerTop hidden\n"
-                                  "doorway 2 4\n",
+                                  "doorway 2 4\n"
+                                  "set player/camera Light {\"intensity\": 2}\n",
                               "t.level");
     ASSERT_TRUE(r.Ok()) << r.errors.front();
+    // A field set inside the player's prefab comes after the player, whose instance it names.
+    size_t playerAt = 0, cameraAt = 0;
+    for (size_t i = 0; i < r.scene["objects"].size(); ++i) {
+        const std::string id = r.scene["objects"][i].value("id", "");
+        if (id == "player") playerAt = i;
+        if (id == "player/camera") cameraAt = i;
+    }
+    EXPECT_GT(cameraAt, playerAt);
     // The opening at the upper floor's height: the lower room keeps a wall under it (a sill) and
     // the upper room none.
     EXPECT_EQ(Named(r.scene, "Antepecho", "well").size(), 1u);
