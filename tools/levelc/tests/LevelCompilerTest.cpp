@@ -104,13 +104,8 @@ TEST(LevelCompiler, FloorsAtHeightsStairsMaterialsAndPlacesInsideOtherObjects) {
                               "t.level");
     ASSERT_TRUE(r.Ok()) << r.errors.front();
     // A field set inside the player's prefab comes after the player, whose instance it names.
-    size_t playerAt = 0, cameraAt = 0;
-    for (size_t i = 0; i < r.scene["objects"].size(); ++i) {
-        const std::string id = r.scene["objects"][i].value("id", "");
-        if (id == "player") playerAt = i;
-        if (id == "player/camera") cameraAt = i;
-    }
-    EXPECT_GT(cameraAt, playerAt);
+    ASSERT_TRUE(Find(r.scene, "player") && Find(r.scene, "player/camera"));
+    EXPECT_GT(Find(r.scene, "player/camera"), Find(r.scene, "player")) << "later in the same list";
     // The opening at the upper floor's height: the lower room keeps a wall under it (a sill) and
     // the upper room none.
     EXPECT_EQ(Named(r.scene, "Antepecho", "well").size(), 1u);
@@ -198,14 +193,9 @@ TEST(LevelCompiler, OpenClearingsStoreyStairsNamedPropsVolumesAndThePlayersOwnFi
     EXPECT_EQ((*cabin)["components"][0]["isTrigger"], true);
 
     // The player's fields go into the LocuraSystem its line wrote; what hangs on it comes after it.
-    size_t playerAt = 0, killerAt = 0;
-    for (size_t i = 0; i < r.scene["objects"].size(); ++i) {
-        const std::string id = r.scene["objects"][i].value("id", "");
-        if (id == "player") playerAt = i;
-        if (id == "killer") killerAt = i;
-    }
-    ASSERT_GT(killerAt, playerAt);
-    const json& player = r.scene["objects"][playerAt];
+    ASSERT_TRUE(Find(r.scene, "player") && Find(r.scene, "killer"));
+    ASSERT_GT(Find(r.scene, "killer"), Find(r.scene, "player")) << "later in the same list";
+    const json& player = *Find(r.scene, "player");
     ASSERT_EQ(player["components"].size(), 1u);
     EXPECT_EQ(player["components"][0]["locuraIntervalo"], 4);
     EXPECT_EQ(player["components"][0]["sombraPrefab"], json({{"ref", "killer"}}));
