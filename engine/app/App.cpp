@@ -5,6 +5,9 @@
 #include "engine/app/FrameLoop.h"
 #include "engine/app/HeadlessBackend.h"
 #include "engine/app/OpenUrl.h"
+#include "engine/app/Recorder.h"
+#include "engine/app/Recording.h"
+#include "engine/app/ReplayBackend.h"
 #include "engine/app/ScriptRunner.h"
 #include "engine/app/SdlBackend.h"
 #include "engine/audio/Audio.h"
@@ -30,6 +33,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <unistd.h>
 
 namespace locura::app {
 namespace {
@@ -90,10 +94,12 @@ void ChooseSound(const AppOptions& options, World& world) {
 }
 
 /// The frame loop. A window run under a script steps the same fixed frame time as headless, so
-/// the script's lines land on the same frames however slow a frame is.
-long long RunFrames(const AppOptions& options, World& world, AppBackend& backend, ScriptRunner* script) {
+/// the script's lines land on the same frames however slow a frame is; a replay steps the
+/// recorded ones.
+long long RunFrames(const AppOptions& options, World& world, AppBackend& backend, const InputSink& applied,
+                    ScriptRunner* script, Recorder* recorder) {
     std::optional<float> fixed;
-    if (script && !options.headless) {
+    if (script && !options.headless && options.replayPath.empty()) {
         fixed = options.dt;
         Log::Info("Script run: every frame steps a fixed " + std::to_string(options.dt) + " s of real time");
     }
@@ -101,16 +107,53 @@ long long RunFrames(const AppOptions& options, World& world, AppBackend& backend
     // Fixed frames are counted, not summed: 3000 sums of 0.02f fall short of 60.
     if (!limits.frames && options.seconds && (fixed || dynamic_cast<HeadlessBackend*>(&backend)))
         limits.frames = FramesFor(*options.seconds, fixed.value_or(backend.NextFrameSeconds()));
-    FrameLoop loop(world, backend, Deliver, script, limits, fixed);
+    FrameLoop loop(world, backend, applied, script, limits, fixed);
+    if (recorder) loop.SetFrameHook([recorder](float seconds) { recorder->FrameBegins(Time::RealTime(), seconds); });
     return loop.Run([] { return quitRequested; });
 }
 
 /// Script positions are pixels of the screen size asked for; a window of another size gets
 /// them scaled, so the same script presses the same button in the window as headless.
-InputSink ScriptSink(int askedWidth, int askedHeight) {
-    return [askedWidth, askedHeight](const InputEvent& event) {
-        Deliver(ScriptRunner::MapToScreen(event, askedWidth, askedHeight, Screen::Width(), Screen::Height()));
+/// `applied` is read when an event comes, so a recorder set up later still sees it.
+InputSink ScriptSink(int askedWidth, int askedHeight, const InputSink& applied) {
+    return [askedWidth, askedHeight, &applied](const InputEvent& event) {
+        applied(ScriptRunner::MapToScreen(event, askedWidth, askedHeight, Screen::Width(), Screen::Height()));
     };
+}
+
+/// A replay's data folder: its own, filled with the files the recorded run started from, so
+/// the player's real save and preferences are neither read nor touched. Gone at the end.
+class ReplayDataFolder {
+public:
+    bool Make(const Recording& recording, std::string& error) {
+        path = std::filesystem::temp_directory_path(ec) / ("locura-replay-" + std::to_string(getpid()));
+        std::filesystem::remove_all(path, ec);
+        if (!std::filesystem::create_directories(path, ec))
+            return error = "cannot make the replay's data folder \"" + path.string() + "\"", false;
+        return RecordingReader::WriteDataFiles(recording, path.string(), error);
+    }
+    ~ReplayDataFolder() {
+        if (!path.empty()) std::filesystem::remove_all(path, ec);
+    }
+    std::filesystem::path path;
+
+private:
+    std::error_code ec;
+};
+
+/// A script given to --script must not be a recording: its frames would be ignored.
+bool CheckNotARecording(const Script& script, std::string& error) {
+    for (const ScriptCommand& command : script.commands)
+        if (command.IsRecordingLine())
+            return error = script.file + ":" + std::to_string(command.line) + ": a recording's line: play a recording with --replay", false;
+    return true;
+}
+
+void TakeFromRecording(const Recording& recording, AppOptions& options) {
+    options.scene = recording.header.scene;
+    options.seed = recording.header.seed;
+    options.screenWidth = recording.header.width;
+    options.screenHeight = recording.header.height;
 }
 
 /// --screenshot: the last frame's state drawn once more, read before anything is shown, so the
@@ -157,11 +200,23 @@ int Run(int argc, char** argv, const AppInfo& info) {
     }
     if (!CheckDataDir(options.dataDir, error)) return FailBeforeRun(program, error);
 
+    std::optional<Recording> recording;
+    if (!options.replayPath.empty()) {
+        recording.emplace();
+        if (!RecordingReader::Load(options.replayPath, info.version, *recording, error)) return FailBeforeRun(program, error);
+        TakeFromRecording(*recording, options);
+    }
+
+    // Every input the run applies passes here; a recorder taps it.
+    InputSink applied = Deliver;
     std::optional<ScriptRunner> script;
     if (!options.scriptPath.empty()) {
         Script parsed;
-        if (!ScriptParser::Load(options.scriptPath, parsed, error)) return FailBeforeRun(program, error);
-        script.emplace(std::move(parsed), ScriptSink(options.screenWidth, options.screenHeight));
+        if (!ScriptParser::Load(options.scriptPath, parsed, error) || !CheckNotARecording(parsed, error))
+            return FailBeforeRun(program, error);
+        script.emplace(std::move(parsed), ScriptSink(options.screenWidth, options.screenHeight, applied));
+    } else if (recording && !recording->script.commands.empty()) {
+        script.emplace(std::move(recording->script), ScriptSink(options.screenWidth, options.screenHeight, applied));
     }
 
     SceneManager::SetContentDir(options.contentDir);
@@ -169,6 +224,14 @@ int Run(int argc, char** argv, const AppInfo& info) {
         return FailBeforeRun(program, "--content: \"" + options.contentDir + "\" holds no scenes (no scenes/*.scene.json)");
     if (!SceneManager::IsSceneInGame(options.scene))
         return FailBeforeRun(program, "--scene: \"" + options.scene + "\" is not one of the game's scenes");
+
+    std::unique_ptr<Recorder> recorder;
+    if (!options.recordPath.empty()) {
+        recorder = Recorder::Open(options.recordPath, error);
+        if (!recorder) return FailBeforeRun(program, "--record: " + error);
+        applied = recorder->Tap(Deliver);
+        if (script) script->SetObserver([r = recorder.get()](const ScriptCommand& command) { r->CommandRan(command); });
+    }
 
     quitRequested = false;
     // The world starts on the silent clock; the sound card, if any, is chosen below.
@@ -178,25 +241,53 @@ int Run(int argc, char** argv, const AppInfo& info) {
         return FailBeforeRun(program, "--audio-out: " + error);
     Random::Seed(options.seed);
     Storage::SetDefaultPersistentDataPath(PlatformDataFolder());
-    Storage::SetPersistentDataPath(options.dataDir);
+    ReplayDataFolder replayData;
+    if (recording && !replayData.Make(*recording, error)) return FailBeforeRun(program, "--replay: " + error);
+    Storage::SetPersistentDataPath(recording ? replayData.path.string() : options.dataDir);
     Storage::RemoveStaleTemporaries(Storage::PersistentDataPath());
+    std::vector<DataFile> startData;
+    if (recorder) startData = Recorder::ReadDataFolder(Storage::PersistentDataPath());
     Screen::SetSize(options.screenWidth, options.screenHeight);
     Log::Info(info.gameName + " " + info.version);
     std::unique_ptr<AppBackend> backend = MakeBackend(options);
+    if (recording) {
+        Log::Info("Replaying " + options.replayPath + ": " + std::to_string(recording->frames.size()) + " frames" +
+                  (recording->crash.empty() ? "" : " (the recorded run crashed: " + recording->crash + ")"));
+        backend = std::make_unique<ReplayBackend>(std::move(recording->frames), options.screenWidth, options.screenHeight,
+                                                  std::move(backend));
+    }
     RenderSystem::Of(world).SetRenderer(backend->GetRenderer());
     UiOverlay::Of(world);
     ChooseSound(options, world);  // before the first scene plays anything
-    backend->SetFocusHook([&world](bool focused) { FocusChanged(world, focused); });
+    backend->SetFocusHook([&world, r = recorder.get()](bool focused) {
+        if (r) r->FocusChanged(focused);
+        FocusChanged(world, focused);
+    });
     SetUrlOpener(backend->GetUrlOpener());
     // Films keep pace with the sound card in a window; headless runs stay exact on game time.
-    VideoPlayer::SetClock(backend->GetRenderer() ? VideoClock::Real : VideoClock::Game);
+    // A replay keeps the clock its recording had.
+    const bool window = recording ? recording->header.window : backend->GetRenderer() != nullptr;
+    VideoPlayer::SetClock(window ? VideoClock::Real : VideoClock::Game);
+    if (recorder) {
+        ScriptCommand::Recorded header;
+        header.version = info.version;
+        header.seed = options.seed;
+        header.scene = options.scene;
+        header.width = Screen::Width();
+        header.height = Screen::Height();
+        header.window = window;
+        recorder->WriteHeader(header, startData);
+        Log::Info("Recording the run to " + options.recordPath);
+    }
 
     if (!SceneManager::LoadSceneNow(options.scene)) return kExitFailed;
-    long long frames = RunFrames(options, world, *backend, script ? &*script : nullptr);
+    long long frames = RunFrames(options, world, *backend, applied, script ? &*script : nullptr, recorder.get());
+    const bool recorded = !recorder || recorder->Finish(Time::RealTime());
     if (!options.screenshotPath.empty()) TakeFinalScreenshot(world, options.screenshotPath);
     Log::Info("Run ended after " + std::to_string(frames) + " frames");
     SetUrlOpener(nullptr);
-    return Prefs::Save() ? kExitOk : kExitFailed;
+    const bool saved = Prefs::Save();
+    return saved && recorded ? kExitOk : kExitFailed;
 }
 
 } // namespace locura::app

@@ -22,12 +22,11 @@ long long FrameLoop::Run(const std::function<bool()>& stop) {
     long long frames = 0;
     while (!LimitReached(frames) && !stop()) {
         if (!backend.PumpEvents(sink)) break;
-        const float measured = backend.NextFrameSeconds();
-        world.BeginFrame(fixedFrameSeconds.value_or(measured));
-        if (script) {
-            script->RunDue(Time::RealTime());
-            if (script->QuitRequested()) break;
-        }
+        const float seconds = fixedFrameSeconds.value_or(backend.NextFrameSeconds());
+        world.BeginFrame(seconds);
+        if (script) script->RunDue(Time::RealTime());
+        if (frameHook) frameHook(seconds);
+        if (script && script->QuitRequested()) break;
         if (stop()) break;
         world.RunFrame();
         backend.EndFrame();

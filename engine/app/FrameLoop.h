@@ -34,6 +34,10 @@ public:
     /// number of frames run.
     long long Run(const std::function<bool()>& stop);
 
+    /// Called in each frame once its clocks have moved and all its input is in (the window's
+    /// and the script's), before it runs, with the real seconds the frame covers (--record).
+    void SetFrameHook(std::function<void(float frameSeconds)> hook) { frameHook = std::move(hook); }
+
 private:
     bool LimitReached(long long frames) const;
 
@@ -43,6 +47,7 @@ private:
     ScriptRunner* script;
     FrameLimits limits;
     std::optional<float> fixedFrameSeconds;
+    std::function<void(float)> frameHook;
 };
 
 } // namespace locura::app

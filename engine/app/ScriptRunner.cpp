@@ -26,12 +26,18 @@ void ScriptRunner::Execute(const ScriptCommand& command) {
     using Verb = ScriptCommand::Verb;
     switch (command.verb) {
     case Verb::Input: Input(command); return;
-    case Verb::Call: Call(command); return;
-    case Verb::CallClass: CallClass(command); return;
-    case Verb::Print: Print(command); return;
-    case Verb::Screenshot: Screenshot(command); return;
-    case Verb::Quit: quit = true; return;
+    case Verb::Call: Call(command); break;
+    case Verb::CallClass: CallClass(command); break;
+    case Verb::Print: Print(command); break;
+    case Verb::Screenshot: Screenshot(command); break;
+    case Verb::Quit: quit = true; break;
+    case Verb::Recording:
+    case Verb::Data:
+    case Verb::Frame:
+    case Verb::Window:
+    case Verb::End: return;  // the replay's backend plays these
     }
+    if (observer) observer(command);
 }
 
 InputEvent ScriptRunner::MapToScreen(InputEvent event, int askedWidth, int askedHeight, int width, int height) {

@@ -34,6 +34,9 @@ public:
     /// size: both axes scale, so a press lands on the same interface element.
     static InputEvent MapToScreen(InputEvent event, int askedWidth, int askedHeight, int width, int height);
 
+    /// Told of every command other than input once it has run (a recording keeps them).
+    void SetObserver(std::function<void(const ScriptCommand&)> observe) { observer = std::move(observe); }
+
     /// Runs one command now, whatever its time.
     void Execute(const ScriptCommand& command);
 
@@ -57,6 +60,7 @@ private:
     size_t next = 0;
     bool quit = false;
     bool warnedNoSink = false;
+    std::function<void(const ScriptCommand&)> observer;
 };
 
 } // namespace locura::app
