@@ -99,7 +99,8 @@ void ChooseSound(const AppOptions& options, World& world) {
 long long RunFrames(const AppOptions& options, World& world, AppBackend& backend, const InputSink& applied,
                     ScriptRunner* script, Recorder* recorder) {
     std::optional<float> fixed;
-    if (script && !options.headless && options.replayPath.empty()) {
+    // Recorded, the window keeps its real frame times: the recording holds them for the replay.
+    if (script && !options.headless && options.replayPath.empty() && options.recordPath.empty()) {
         fixed = options.dt;
         Log::Info("Script run: every frame steps a fixed " + std::to_string(options.dt) + " s of real time");
     }
@@ -147,6 +148,17 @@ bool CheckNotARecording(const Script& script, std::string& error) {
         if (command.IsRecordingLine())
             return error = script.file + ":" + std::to_string(command.line) + ": a recording's line: play a recording with --replay", false;
     return true;
+}
+
+/// A replay runs its recording's script lines and those of --script (a developer's print
+/// lines at the moments of interest) together, in time order, the recording's first.
+Script MergedByTime(Script recorded, Script extra) {
+    if (extra.commands.empty()) return recorded;
+    Script merged = std::move(extra);
+    merged.commands.insert(merged.commands.begin(), recorded.commands.begin(), recorded.commands.end());
+    std::stable_sort(merged.commands.begin(), merged.commands.end(),
+                     [](const ScriptCommand& a, const ScriptCommand& b) { return a.time < b.time; });
+    return merged;
 }
 
 void TakeFromRecording(const Recording& recording, AppOptions& options) {
@@ -210,14 +222,13 @@ int Run(int argc, char** argv, const AppInfo& info) {
     // Every input the run applies passes here; a recorder taps it.
     InputSink applied = Deliver;
     std::optional<ScriptRunner> script;
-    if (!options.scriptPath.empty()) {
-        Script parsed;
-        if (!ScriptParser::Load(options.scriptPath, parsed, error) || !CheckNotARecording(parsed, error))
-            return FailBeforeRun(program, error);
-        script.emplace(std::move(parsed), ScriptSink(options.screenWidth, options.screenHeight, applied));
-    } else if (recording && !recording->script.commands.empty()) {
-        script.emplace(std::move(recording->script), ScriptSink(options.screenWidth, options.screenHeight, applied));
-    }
+    Script lines;
+    if (!options.scriptPath.empty() &&
+        (!ScriptParser::Load(options.scriptPath, lines, error) || !CheckNotARecording(lines, error)))
+        return FailBeforeRun(program, error);
+    if (recording) lines = MergedByTime(std::move(recording->script), std::move(lines));
+    if (!lines.commands.empty() || !options.scriptPath.empty())
+        script.emplace(std::move(lines), ScriptSink(options.screenWidth, options.screenHeight, applied));
 
     SceneManager::SetContentDir(options.contentDir);
     if (SceneManager::SceneNames().empty())

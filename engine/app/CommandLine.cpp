@@ -105,8 +105,8 @@ constexpr Flag kFlags[] = {
 };
 
 // A replay takes these from its recording; given as well, one of the two would be ignored.
-constexpr std::string_view kTakenFromTheRecording[] = {"--scene",  "--seed",    "--screen", "--dt",     "--seconds",
-                                                       "--frames", "--data-dir", "--script", "--record"};
+constexpr std::string_view kTakenFromTheRecording[] = {"--scene", "--seed", "--screen", "--dt", "--seconds",
+                                                       "--frames", "--data-dir", "--record"};
 
 const Flag* FindFlag(std::string_view name) {
     for (const Flag& flag : kFlags)

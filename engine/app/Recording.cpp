@@ -14,12 +14,6 @@ using Verb = ScriptCommand::Verb;
 // Line times are written with six decimals.
 constexpr double kTimeTolerance = 1e-5;
 
-std::string Trimmed(std::string_view s) {
-    while (!s.empty() && (s.back() == '\r' || s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    return std::string(s);
-}
-
 std::vector<std::string_view> SplitLines(std::string_view text) {
     std::vector<std::string_view> lines;
     while (!text.empty()) {
@@ -118,7 +112,10 @@ private:
         return true;
     }
 
-    void Check(const ScriptCommand& c) { hash = Recorder::HashLine(hash, Trimmed(lines[static_cast<size_t>(c.line - 1)])); }
+    // A comment added to a line changes nothing that plays.
+    void Check(const ScriptCommand& c) {
+        hash = Recorder::HashLine(hash, ScriptParser::WithoutComment(lines[static_cast<size_t>(c.line - 1)]));
+    }
 
     bool Fail(int line, const std::string& why) {
         error = out.file + ":" + std::to_string(line) + ": " + why;

@@ -323,6 +323,8 @@ bool ReadCommand(LineReader& r, const std::string& verb, ScriptCommand& c) {
 
 } // namespace
 
+std::string_view ScriptParser::WithoutComment(std::string_view line) { return Trim(StripComment(line)); }
+
 bool ScriptParser::ParseLine(std::string_view line, ScriptCommand& command, bool& empty, std::string& error) {
     LineReader r(StripComment(line));
     empty = r.AtEnd();
@@ -360,6 +362,7 @@ bool ScriptParser::Parse(std::string_view text, const std::string& file, Script&
         }
         lastTime = command.time;
         command.line = number;
+        command.source = file;
         out.commands.push_back(std::move(command));
     }
     script = std::move(out);

@@ -47,6 +47,7 @@ struct ScriptCommand {
 
     double time = 0;     // real seconds since start
     int line = 0;        // 1-based, in the script file
+    std::string source;  // that file, as named on the command line (a replay runs lines of two)
     Verb verb = Verb::Quit;
     InputEvent input;    // Verb::Input
     std::string object;  // Call, Print: a scene-file id or an object name
@@ -76,6 +77,8 @@ public:
     /// Parses one line (comment allowed). Returns false with the reason in `error`; a blank or
     /// comment-only line gives true and leaves `empty` set.
     static bool ParseLine(std::string_view line, ScriptCommand& command, bool& empty, std::string& error);
+    /// The line without its comment and the blanks around it.
+    static std::string_view WithoutComment(std::string_view line);
 };
 
 } // namespace locura::app

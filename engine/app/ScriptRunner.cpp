@@ -64,7 +64,7 @@ void ScriptRunner::Input(const ScriptCommand& command) {
     }
     if (warnedNoSink) return;
     warnedNoSink = true;
-    Log::Warn(script.file + ":" + std::to_string(command.line) + ": no input layer receives script input; input lines are dropped");
+    Log::Warn(Where(command) + ": no input layer receives script input; input lines are dropped");
 }
 
 void ScriptRunner::Call(const ScriptCommand& command) {
@@ -129,8 +129,12 @@ ReadContext ScriptRunner::Context() const {
     return context;
 }
 
+std::string ScriptRunner::Where(const ScriptCommand& command) const {
+    return (command.source.empty() ? script.file : command.source) + ":" + std::to_string(command.line);
+}
+
 void ScriptRunner::Report(const ScriptCommand& command, const std::string& error) const {
-    Log::Error(script.file + ":" + std::to_string(command.line) + ": " + command.text + ": " + error);
+    Log::Error(Where(command) + ": " + command.text + ": " + error);
 }
 
 } // namespace locura::app

@@ -54,6 +54,8 @@ private:
     bool ResolveTarget(const ScriptCommand& command, void*& target, const TypeInfo*& type, std::string& error) const;
     ReadContext Context() const;
     void Report(const ScriptCommand& command, const std::string& error) const;
+    /// "<file>:<line>" of a command, for messages.
+    std::string Where(const ScriptCommand& command) const;
 
     Script script;
     InputSink sink;

@@ -42,6 +42,11 @@ protected:
 
     /// Runs the binary with exactly `args`.
     FlowResult Run(const std::vector<std::string>& args) const;
+    /// Starts the binary with `args` and returns at once (its process id, -1 if it did not start);
+    /// `OutputSoFar` reads what it has printed, `Wait` waits for its end.
+    int Start(const std::vector<std::string>& args) const;
+    std::string OutputSoFar() const;
+    FlowResult Wait(int pid) const;
     /// Runs headless on the flow content with the temporary data folder, `scene` first and
     /// `script` (text) as the script, plus `extra` flags.
     FlowResult RunScript(const std::string& scene, const std::string& script,
