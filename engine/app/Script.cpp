@@ -152,15 +152,7 @@ public:
         return true;
     }
 
-    bool Count(const char* what, int& out) {
-        std::string word;
-        if (!Word(what, word)) return false;
-        const char* end = word.data() + word.size();
-        auto [ptr, ec] = std::from_chars(word.data(), end, out);
-        if (ec != std::errc() || ptr != end || out < 0)
-            return Fail("bad " + std::string(what) + " " + Quoted(word) + ": expected a whole number 0 or more");
-        return true;
-    }
+    bool Count(const char* what, int& out) { return Whole(what, out); }
 
     /// One of `choices` (a word); its index in `index`.
     bool Choice(const char* what, std::initializer_list<std::string_view> choices, int& index) {

@@ -47,6 +47,17 @@ std::vector<FlowLine> ParseLog(const std::string& out) {
 
 } // namespace
 
+std::string FileBytes(const std::filesystem::path& path) { return ReadAll(path); }
+
+std::vector<std::string> LinesWithout(const std::string& out, std::initializer_list<std::string_view> parts) {
+    std::vector<std::string> lines;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);)
+        if (std::none_of(parts.begin(), parts.end(), [&](std::string_view p) { return line.find(p) != std::string::npos; }))
+            lines.push_back(line);
+    return lines;
+}
+
 const FlowLine* FlowResult::First(std::string_view prefix) const {
     for (const FlowLine& line : lines)
         if (line.text.starts_with(prefix)) return &line;

@@ -32,6 +32,11 @@ struct FlowResult {
     std::vector<std::string> Texts(std::string_view prefix) const;
 };
 
+/// A file's bytes ("" when it cannot be read).
+std::string FileBytes(const std::filesystem::path& path);
+/// The lines of `out` that contain none of `parts` (a run's own lines left out of a comparison).
+std::vector<std::string> LinesWithout(const std::string& out, std::initializer_list<std::string_view> parts);
+
 class FlowTest : public ::testing::Test {
 protected:
     std::filesystem::path tempDir;

@@ -34,21 +34,11 @@ constexpr const char* kPlay = R"(0.20 print player Transform position
 5.00 quit
 )";
 
-std::string Bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+std::string Bytes(const std::string& path) { return FileBytes(path); }
 
-/// The log without the one line that names what the run was (recording or replaying).
+/// The log without the lines that name what the run was.
 std::vector<std::string> GameLines(const std::string& out) {
-    std::vector<std::string> lines;
-    std::istringstream in(out);
-    for (std::string line; std::getline(in, line);)
-        if (line.find("INFO Recording the run to ") == std::string::npos && line.find("INFO Replaying ") == std::string::npos)
-            lines.push_back(line);
-    return lines;
+    return LinesWithout(out, {"INFO Recording the run to ", "INFO Replaying "});
 }
 
 class ReplayFlow : public FlowTest {

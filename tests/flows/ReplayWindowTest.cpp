@@ -23,21 +23,11 @@ using namespace std::chrono_literals;
 constexpr int kWidth = 320;
 constexpr int kHeight = 180;
 
-std::string Bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+std::string Bytes(const std::string& path) { return FileBytes(path); }
 
+/// The log without the lines that name what the run was.
 std::vector<std::string> GameLines(const std::string& out) {
-    std::vector<std::string> lines;
-    std::istringstream in(out);
-    for (std::string line; std::getline(in, line);)
-        if (line.find("INFO Window ") == std::string::npos && line.find("INFO Recording the run to ") == std::string::npos &&
-            line.find("INFO Replaying ") == std::string::npos)
-            lines.push_back(line);
-    return lines;
+    return LinesWithout(out, {"INFO Window ", "INFO Recording the run to ", "INFO Replaying "});
 }
 
 bool Xdotool(const std::string& args) { return std::system(("xdotool " + args + " >/dev/null 2>&1").c_str()) == 0; }
