@@ -113,6 +113,17 @@ TEST_F(ReplayFlow, ACutShortRecordingIsRefusedWithItsLineAndNothingRuns) {
                          ": the recording stops in the middle of this line: it was cut short\n");
 }
 
+// A disk that fills up while recording: the run says so in one ERROR line and ends with a failure
+// status, never as a recording that looks whole.
+TEST_F(ReplayFlow, ARecordingThatCannotBeWrittenFailsTheRun) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    FlowResult r = Run({"--headless", "--content", FlowContent(), "--data-dir", dataDir.string(), "--scene", "FlowRoom",
+                        "--frames", "30", "--record", "/dev/full"});
+    EXPECT_EQ(r.exitCode, 1) << r.err << r.out;
+    EXPECT_EQ(r.Count("ERROR", "Recording: cannot write \"/dev/full\": "), 1) << r.out;
+    EXPECT_NE(r.First("Run ended after 30 frames"), nullptr) << "the game itself goes on";
+}
+
 TEST_F(ReplayFlow, FlagsThatTheRecordingHoldsAreRefusedBesideIt) {
     ASSERT_EQ(Record(Path("run.rec"), Path("recorded.wav")).exitCode, 0);
     for (std::vector<std::string> flag : std::vector<std::vector<std::string>>{
@@ -121,6 +132,12 @@ TEST_F(ReplayFlow, FlagsThatTheRecordingHoldsAreRefusedBesideIt) {
         EXPECT_EQ(r.exitCode, 2) << flag[0];
         EXPECT_EQ(r.err, "locura: " + flag[0] + " cannot be given with --replay: the recording holds the run's own\n");
     }
+    FlowResult unwritable = Run({"--headless", "--content", FlowContent(), "--data-dir", dataDir.string(),
+                                 "--scene", "FlowRoom", "--frames", "2", "--record", Path("no-such-folder/run.rec")});
+    EXPECT_EQ(unwritable.exitCode, 2);
+    EXPECT_EQ(unwritable.err.rfind("locura: --record: cannot write \"" + Path("no-such-folder/run.rec") + "\": ", 0), 0u)
+        << unwritable.err;
+
     FlowResult asScript = RunScript("FlowRoom", Bytes(Path("run.rec")));
     EXPECT_EQ(asScript.exitCode, 2);
     EXPECT_NE(asScript.err.find("flow.script:2: a recording's line: play a recording with --replay"), std::string::npos)
