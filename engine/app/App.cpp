@@ -161,6 +161,16 @@ Script MergedByTime(Script recorded, Script extra) {
     return merged;
 }
 
+/// A recording comes from someone else's machine: its screenshot lines would write files
+/// wherever they name, so a replay takes none (one INFO line says how many were left out).
+void DropScreenshots(Recording& recording) {
+    std::vector<ScriptCommand>& commands = recording.script.commands;
+    const auto shots = std::erase_if(commands, [](const ScriptCommand& c) { return c.verb == ScriptCommand::Verb::Screenshot; });
+    if (shots > 0)
+        Log::Info("Replaying " + recording.file + ": its " + std::to_string(shots) +
+                  " screenshot lines are left out (a recording writes no files)");
+}
+
 void TakeFromRecording(const Recording& recording, AppOptions& options) {
     options.scene = recording.header.scene;
     options.seed = recording.header.seed;
@@ -226,7 +236,10 @@ int Run(int argc, char** argv, const AppInfo& info) {
     if (!options.scriptPath.empty() &&
         (!ScriptParser::Load(options.scriptPath, lines, error) || !CheckNotARecording(lines, error)))
         return FailBeforeRun(program, error);
-    if (recording) lines = MergedByTime(std::move(recording->script), std::move(lines));
+    if (recording) {
+        DropScreenshots(*recording);
+        lines = MergedByTime(std::move(recording->script), std::move(lines));
+    }
     if (!lines.commands.empty() || !options.scriptPath.empty())
         script.emplace(std::move(lines), ScriptSink(options.screenWidth, options.screenHeight, applied));
 
@@ -234,7 +247,8 @@ int Run(int argc, char** argv, const AppInfo& info) {
     if (SceneManager::SceneNames().empty())
         return FailBeforeRun(program, "--content: \"" + options.contentDir + "\" holds no scenes (no scenes/*.scene.json)");
     if (!SceneManager::IsSceneInGame(options.scene))
-        return FailBeforeRun(program, "--scene: \"" + options.scene + "\" is not one of the game's scenes");
+        return FailBeforeRun(program, (recording ? "--replay: the recorded scene" : "--scene:") + std::string(" \"") +
+                                          options.scene + "\" is not one of the game's scenes");
 
     std::unique_ptr<Recorder> recorder;
     if (!options.recordPath.empty()) {

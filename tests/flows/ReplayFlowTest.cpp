@@ -124,6 +124,26 @@ TEST_F(ReplayFlow, ARecordingThatCannotBeWrittenFailsTheRun) {
     EXPECT_NE(r.First("Run ended after 30 frames"), nullptr) << "the game itself goes on";
 }
 
+// A recording comes from another machine: it writes no files where it names them, and a scene
+// this game does not have is named as the recording's.
+TEST_F(ReplayFlow, ARecordingWritesNoFilesAndNamesItsScene) {
+    const std::string shot = Path("shot.png");
+    FlowResult recorded = Run({"--headless", "--content", FlowContent(), "--data-dir", dataDir.string(), "--scene",
+                               "FlowRoom", "--script", WriteFile("shot.script", "0.1 screenshot " + shot + "\n0.2 quit\n"),
+                               "--record", Path("shot.rec")});
+    ASSERT_EQ(recorded.exitCode, 0) << recorded.err;
+    EXPECT_EQ(recorded.Count("WARN", "Screenshot not written: no GL context"), 1) << recorded.out;
+
+    FlowResult replayed = Run({"--headless", "--content", FlowContent(), "--replay", Path("shot.rec")});
+    ASSERT_EQ(replayed.exitCode, 0) << replayed.err;
+    EXPECT_EQ(replayed.Count("INFO", "its 1 screenshot lines are left out (a recording writes no files)"), 1) << replayed.out;
+    EXPECT_EQ(replayed.Count("WARN", "Screenshot not written"), 0) << replayed.out;
+
+    FlowResult elsewhere = Run({"--headless", "--content", LOCURA_CONTENT_DIR, "--replay", Path("shot.rec")});
+    EXPECT_EQ(elsewhere.exitCode, 2);
+    EXPECT_EQ(elsewhere.err, "locura: --replay: the recorded scene \"FlowRoom\" is not one of the game's scenes\n");
+}
+
 TEST_F(ReplayFlow, FlagsThatTheRecordingHoldsAreRefusedBesideIt) {
     ASSERT_EQ(Record(Path("run.rec"), Path("recorded.wav")).exitCode, 0);
     for (std::vector<std::string> flag : std::vector<std::vector<std::string>>{
