@@ -253,6 +253,16 @@ Shape Phone() {
     return s;
 }
 
+/// A shard of a bronze medallion, a third of it, broken on two straight edges (a three-sided
+/// prism reads as a broken wedge), with its stone still set and a rim along the round edge.
+Shape MedallionPiece() {
+    Shape s;
+    s.Cylinder(Place({0, 0.006f, 0}, {0.09f, 0.012f, 0.09f}), 3);
+    s.Cylinder(Place({0, 0.013f, 0}, {0.05f, 0.004f, 0.05f}), 3);
+    s.Sphere(Place({0, 0.016f, 0}, {0.018f, 0.01f, 0.018f}), 8, 4);
+    return s;
+}
+
 /// A brown pill bottle with its cap, and three capsules spilt beside it.
 Shape Pills() {
     Shape s;
@@ -461,6 +471,7 @@ const std::vector<MeshDef>& AllMeshes() {
         {"phone", "rotary desk telephone", Phone},
         {"pills", "pill bottle and spilt capsules", Pills},
         {"key", "old iron key lying flat", Key},
+        {"medallion_piece", "a shard of a bronze medallion, one of three", MedallionPiece},
         {"note", "A4 sheet, slightly curled (texture 0..1)", Note},
         {"book", "closed book lying flat", Book},
         {"bottle", "bottle 30 cm", Bottle},

@@ -2,27 +2,30 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/TypeRegistry.h"
-#include "game/MisScripts/Escena/Interactivo/Cinematica.h"
+#include "engine/media/TimelinePlayer.h"
 #include "game/MisScripts/Escena/Interactivo/Puertas.h"
 #include "game/MisScripts/Escena/Interactivo/ReferenciasFaltantes.h"
 
 using namespace locura;
 
 void CinematicTrigger::OnStart() {
-    Cinematica* cinematic = timeline.Get();
-    if (!ComprobarReferencias(*this, {{"timeline", cinematic != nullptr}})) return;
-    cinematic->AddStoppedListener(*this, [this](Cinematica& director) { OnTimelineFinished(director); });
+    TimelinePlayer* cinematic = timeline.Get();
+    ComprobarReferencias(*this, {{"timeline", cinematic != nullptr}, {"puertas", puertas.Get() != nullptr}});
+    if (!cinematic) return;
+    cinematic->stopped.AddListener(*this, [this, director = timeline] {
+        if (TimelinePlayer* stoppedCinematic = director.Get()) OnTimelineFinished(*stoppedCinematic);
+    });
 }
 
 void CinematicTrigger::OnFrame() {
     Puertas* door = puertas.Get();
-    Cinematica* cinematic = timeline.Get();
+    TimelinePlayer* cinematic = timeline.Get();
     if (!door || !cinematic || hasPlayed || !door->IsDoorOpen()) return;
     cinematic->Play();
     hasPlayed = true;
 }
 
-void CinematicTrigger::OnTimelineFinished(Cinematica& director) {
+void CinematicTrigger::OnTimelineFinished(TimelinePlayer& director) {
     if (&director == timeline.Get()) Object().Deactivate();
 }
 

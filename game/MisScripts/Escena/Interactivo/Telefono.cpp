@@ -2,7 +2,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/SceneObject.h"
-#include "game/MisScripts/Escena/Interactivo/Cinematica.h"
+#include "engine/media/TimelinePlayer.h"
 #include "game/MisScripts/Escena/Interactivo/ReferenciasFaltantes.h"
 #include "game/MisScripts/UI/ScreenFade.h"
 
@@ -15,17 +15,19 @@ void Telefono::OnStart() {
 }
 
 void Telefono::Interact() {
-    Cinematica* call = cinematica.Get();
+    TimelinePlayer* call = cinematica.Get();
     if (call && !hasStartedCinematic) {
         hasStartedCinematic = true;
-        call->AddStoppedListener(*this, [this](Cinematica& pd) { OnCinematicaFinished(pd); });
+        call->stopped.AddListener(*this, [this, pd = cinematica] {
+            if (TimelinePlayer* stoppedCall = pd.Get()) OnCinematicaFinished(*stoppedCall);
+        });
         call->Play();
     }
     AudioSource* ringing = audio.Get();
     if (ringing && ringing->IsPlaying() && ringing->loop) ringing->volume = 0;
 }
 
-void Telefono::OnCinematicaFinished(Cinematica& pd) {
+void Telefono::OnCinematicaFinished(TimelinePlayer& pd) {
     if (&pd != cinematica.Get()) return;
     ScreenFade::FadeOutEnEscena("Telefono", sceneName);
 }

@@ -1,4 +1,4 @@
-// The phone: ringing from scene data; the first use plays its call (a cinematic) and mutes
+// The phone: ringing from scene data; the first use plays its call (a timeline) and mutes
 // the ringing; when the call stops the screen fades into `sceneName`. Later uses only keep
 // the ringing muted. Scene data: cinematica, sceneName.
 #pragma once
@@ -10,18 +10,18 @@
 
 namespace locura {
 class AudioSource;
+class TimelinePlayer;
 }
-class Cinematica;
 
 class Telefono final : public Items, public IInteractable {
 public:
     locura::Ref<locura::AudioSource> audio;
-    locura::Ref<Cinematica> cinematica;
+    locura::Ref<locura::TimelinePlayer> cinematica;
     std::string sceneName;
     bool hasStartedCinematic = false;
 
     void Interact() override;
-    void OnCinematicaFinished(Cinematica& pd);
+    void OnCinematicaFinished(locura::TimelinePlayer& pd);
 
     void OnStart() override;
 };

@@ -3,9 +3,9 @@
 // keeps its enemy trigger on while the player is inside with the door shut. The whole chain,
 // pieces to door to cinematic to phone to the fade, runs in one scene.
 #include "engine/core/SceneObject.h"
+#include "engine/media/TimelinePlayer.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/ui/Image.h"
-#include "game/MisScripts/Escena/Interactivo/Cinematica.h"
 #include "game/MisScripts/Escena/Interactivo/CinematicTrigger.h"
 #include "game/MisScripts/Escena/Interactivo/CollectibleItem.h"
 #include "game/MisScripts/Escena/Interactivo/Puertas.h"
@@ -16,6 +16,16 @@
 
 namespace locura::test {
 namespace {
+
+/// A cinematic of `seconds` with nothing on it: the objects only wait for its stop.
+TimelinePlayer* Cinematic(SceneObject& object, double seconds) {
+    auto timeline = std::make_shared<Timeline>();
+    timeline->name = object.Name();
+    timeline->duration = seconds;
+    auto* player = object.AddComponent<TimelinePlayer>();
+    player->SetTimeline(timeline);
+    return player;
+}
 
 class StoryObjects : public FlowFixture {
 protected:
@@ -87,8 +97,7 @@ TEST_F(StoryObjects, APieceWithoutAManagerStaysAndAManagerWithoutADoorOnlyCounts
 }
 
 TEST_F(StoryObjects, TheCinematicTriggerPlaysOnceTheDoorIsOpenThenSwitchesItselfOff) {
-    auto* cinematic = Make("Cinematica")->AddComponent<Cinematica>();
-    cinematic->duration = 2;
+    TimelinePlayer* cinematic = Cinematic(*Make("Cinematica"), 2);
     SceneObject* triggerObject = Make("Disparador");
     auto* trigger = triggerObject->AddComponent<CinematicTrigger>();
     trigger->timeline = cinematic;
@@ -106,7 +115,7 @@ TEST_F(StoryObjects, TheCinematicTriggerPlaysOnceTheDoorIsOpenThenSwitchesItself
     EXPECT_FALSE(triggerObject->ActiveSelf());
 
     auto* blind = Make("SinPuerta")->AddComponent<CinematicTrigger>();
-    auto* other = Make("Otra")->AddComponent<Cinematica>();
+    TimelinePlayer* other = Cinematic(*Make("Otra"), 1);
     blind->timeline = other;
     StepSeconds(1);
     EXPECT_FALSE(other->IsPlaying()) << "without a watched door it never plays";
@@ -142,10 +151,39 @@ TEST_F(StoryObjects, TheCabinKeepsItsEnemyTriggerOnWhileThePlayerIsInsideWithThe
     EXPECT_FALSE(enemyTrigger->ActiveSelf()) << "leaving switches it off";
 }
 
+TEST_F(StoryObjects, MissingWiringIsNamedOnceAndTheRestStillWorks) {
+    auto* blind = Make("Disparador")->AddComponent<CinematicTrigger>();
+    auto* doorless = Make("DisparadorSinPuerta")->AddComponent<CinematicTrigger>();
+    TimelinePlayer* cinematic = Cinematic(*Make("Cinematica"), 1);
+    doorless->timeline = cinematic;
+    auto* cabin = Make("Cabana")->AddComponent<TriggerCabana>();
+    auto* phone = Make("TelefonoMudo")->AddComponent<Telefono>();
+    phone->cinematica = Cinematic(*Make("Llamada"), 1);
+    phone->sceneName = "Quelva";
+    SceneObject* player = Make("Jugador");
+    player->SetTag("Player");
+    Collider* body = player->AddComponent<BoxCollider>();
+    StepFrames(2);
+    EXPECT_EQ(log.Count("CinematicTrigger en Disparador: faltan referencias: timeline, puertas"), 1);
+    EXPECT_EQ(log.Count("CinematicTrigger en DisparadorSinPuerta: faltan referencias: puertas"), 1);
+    EXPECT_EQ(log.Count("TriggerCabana en Cabana: faltan referencias: puerta, triggerEnemigo"), 1);
+    EXPECT_EQ(log.Count("Telefono en TelefonoMudo: faltan referencias: audio"), 1);
+
+    cabin->OnVolumeEnter(*body);
+    StepFrames(2);
+    cabin->OnVolumeLeave(*body);
+    EXPECT_FALSE(blind->hasPlayed);
+    phone->Interact();
+    EXPECT_TRUE(phone->cinematica->IsPlaying()) << "a phone without its ringing still plays its call";
+    StepSeconds(1.5);
+    EXPECT_FALSE(phone->cinematica->IsPlaying());
+    EXPECT_EQ(log.Count("faltan referencias"), 4) << "each said once";
+}
+
 TEST_F(StoryObjects, PiecesOpenTheDoorTheCinematicPlaysAndThePhoneCallFadesIntoTheNextScene) {
     Telefono* phone = nullptr;
-    Cinematica* intro = nullptr;
-    Cinematica* call = nullptr;
+    TimelinePlayer* intro = nullptr;
+    TimelinePlayer* call = nullptr;
     CollectibleItem* pieces[2] = {};
     Puertas* gate = nullptr;
     AddFlowScene("Cabana", [&](World& w, Scene& s) {
@@ -157,13 +195,11 @@ TEST_F(StoryObjects, PiecesOpenTheDoorTheCinematicPlaysAndThePhoneCallFadesIntoT
             pieces[i] = w.CreateStagedObject(s, "Pieza" + std::to_string(i))->AddComponent<CollectibleItem>();
             pieces[i]->itemName = "Pieza" + std::to_string(i);
         }
-        intro = w.CreateStagedObject(s, "Cinematica")->AddComponent<Cinematica>();
-        intro->duration = 3;
+        intro = Cinematic(*w.CreateStagedObject(s, "Cinematica"), 3);
         auto* watcher = w.CreateStagedObject(s, "Disparador")->AddComponent<CinematicTrigger>();
         watcher->timeline = intro;
         watcher->puertas = gate;
-        call = w.CreateStagedObject(s, "Llamada")->AddComponent<Cinematica>();
-        call->duration = 2;
+        call = Cinematic(*w.CreateStagedObject(s, "Llamada"), 2);
         phone = w.CreateStagedObject(s, "Telefono")->AddComponent<Telefono>();
         phone->cinematica = call;
         phone->sceneName = "Quelva";

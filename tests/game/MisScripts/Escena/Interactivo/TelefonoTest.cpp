@@ -2,7 +2,7 @@
 // fades into the phone's scene, except over a death already under way.
 #include "engine/audio/AudioSource.h"
 #include "engine/core/SceneObject.h"
-#include "game/MisScripts/Escena/Interactivo/Cinematica.h"
+#include "engine/media/TimelinePlayer.h"
 #include "game/MisScripts/Escena/Interactivo/Telefono.h"
 #include "tests/engine/audio/AudioFixture.h"
 #include "tests/game/MisScripts/FlowFixture.h"
@@ -13,7 +13,7 @@ namespace {
 class Phone : public FlowFixture {
 protected:
     Telefono* phone = nullptr;
-    Cinematica* call = nullptr;
+    TimelinePlayer* call = nullptr;
     AudioSource* ringing = nullptr;
     int stops = 0;
 
@@ -24,14 +24,17 @@ protected:
             ringing = o->AddComponent<AudioSource>();
             ringing->clip = SineClip("timbre", 2);
             ringing->loop = true;
-            call = w.CreateStagedObject(s, "Llamada")->AddComponent<Cinematica>();
-            call->duration = 4;
+            auto timeline = std::make_shared<Timeline>();
+            timeline->name = "Llamada";
+            timeline->duration = 4;
+            call = w.CreateStagedObject(s, "Llamada")->AddComponent<TimelinePlayer>();
+            call->SetTimeline(timeline);
             phone = o->AddComponent<Telefono>();
             phone->cinematica = call;
             phone->sceneName = "Quelva";
         });
         Load("Casa");
-        call->AddStoppedListener(*call, [this](Cinematica&) { ++stops; });
+        call->stopped.AddListener(*call, [this] { ++stops; });
     }
 };
 
