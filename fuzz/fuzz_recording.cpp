@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!app::RecordingReader::WriteDataFiles(recording, fuzz::ScratchDir(), error)) return 0;
     World world;
     if (!SceneManager::LoadSceneNow("TestRoom")) return 0;
-    app::ReplayBackend replay(std::move(recording.frames), recording.header.width, recording.header.height,
+    app::ReplayBackend replay(std::move(recording.frames), std::move(recording.closing), recording.header.width, recording.header.height,
                               std::make_unique<app::HeadlessBackend>(1.0f / 60.0f, false));
     app::FrameLimits limits;
     limits.frames = 20;

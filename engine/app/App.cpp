@@ -278,8 +278,8 @@ int Run(int argc, char** argv, const AppInfo& info) {
     if (recording) {
         Log::Info("Replaying " + options.replayPath + ": " + std::to_string(recording->frames.size()) + " frames" +
                   (recording->crash.empty() ? "" : " (the recorded run crashed: " + recording->crash + ")"));
-        backend = std::make_unique<ReplayBackend>(std::move(recording->frames), options.screenWidth, options.screenHeight,
-                                                  std::move(backend));
+        backend = std::make_unique<ReplayBackend>(std::move(recording->frames), std::move(recording->closing),
+                                                  options.screenWidth, options.screenHeight, std::move(backend));
     }
     RenderSystem::Of(world).SetRenderer(backend->GetRenderer());
     UiOverlay::Of(world);

@@ -46,7 +46,17 @@ void OnCrash(int signal) {
     std::raise(signal);
 }
 
+/// A library that ends the process with exit() (Xlib does when the X server goes away) runs
+/// no destructors of the frame loop's caller: the end line is written here instead.
+void OnExit() {
+    if (crashFd < 0 || crashLength == 0) return;
+    [[maybe_unused]] ssize_t a = write(crashFd, crashLine, crashLength);
+    [[maybe_unused]] ssize_t b = write(crashFd, "exit\n", 5);
+}
+
 void InstallCrashHandler(int fd) {
+    static const bool atExit = std::atexit(OnExit) == 0;
+    (void)atExit;
     crashFd = fd;
     crashLength = 0;
     struct sigaction action {};
@@ -198,7 +208,10 @@ void Recorder::FrameBegins(double realTime, float frameSeconds) {
 }
 
 bool Recorder::Finish(double realTime) {
-    // Input that came after the last frame began was never applied: it stays out.
+    // Events after the last frame began came with the window closing (no frame applied their
+    // input, but a focus change still acted): the replay plays them as it ends.
+    if (!pending.empty()) Line(realTime, "window closed", true);
+    for (const Pending& p : pending) Line(realTime, p.body, p.checked);
     pending.clear();
     Line(realTime, "end " + std::to_string(frames) + " " + HexCheck(hash), false);
     Flush();

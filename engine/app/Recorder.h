@@ -1,7 +1,8 @@
 // --record: writes what the platform gives a run (input, frame times, window focus and size)
 // as a recording, the script format with its recording lines (Script.h), so --replay plays
 // the same game again. Each frame's lines are flushed before the frame runs, and a crash
-// writes the end line with the signal's name, so a run that dies is still its reproduction.
+// writes the end line with the signal's name ("exit" when a library calls exit()), so a run
+// that dies is still its reproduction.
 #pragma once
 #include "engine/app/Script.h"
 #include "engine/input/InputSink.h"
@@ -43,7 +44,8 @@ public:
     /// A frame began and all its input is in: its frame line, a size line if the screen changed,
     /// then the frame's events, flushed.
     void FrameBegins(double realTime, float frameSeconds);
-    /// The end line. False if any write failed (one ERROR said so).
+    /// The events of the look at the window that ended the run, if any, then the end line.
+    /// False if any write failed (one ERROR said so).
     bool Finish(double realTime);
 
     /// How a float is written so that reading it back gives the same float.

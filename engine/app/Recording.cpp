@@ -83,6 +83,7 @@ private:
     }
 
     bool Frame(const ScriptCommand& c) {
+        if (closed) return Fail(c.line, "a frame after \"window closed\"");
         realTime += c.recorded.frameSeconds;
         if (std::fabs(c.time - realTime) > kTimeTolerance)
             return Fail(c.line, "frame at " + TimeText(c.time) + " does not follow from the frames before it (" +
@@ -93,11 +94,18 @@ private:
     }
 
     bool Event(const ScriptCommand& c) {
-        if (out.frames.empty()) return Fail(c.line, "input before the first \"frame\" line");
+        // A window may close before its first frame.
+        if (out.frames.empty() && !closed && !c.recorded.closed)
+            return Fail(c.line, "input before the first \"frame\" line");
         if (std::fabs(c.time - realTime) > kTimeTolerance)
             return Fail(c.line, "time " + TimeText(c.time) + " is not its frame's (" + TimeText(realTime) + ")");
-        out.frames.back().events.push_back(c);
         Check(c);
+        if (c.recorded.closed) {
+            if (closed) return Fail(c.line, "a second \"window closed\"");
+            closed = true;
+            return true;
+        }
+        (closed ? out.closing : out.frames.back().events).push_back(c);
         return true;
     }
 
@@ -128,6 +136,7 @@ private:
     uint64_t hash = Recorder::kHashStart;
     double realTime = 0;
     bool ended = false;
+    bool closed = false;
     std::set<std::string> names;
 };
 

@@ -21,6 +21,7 @@ struct Recording {
     ScriptCommand::Recorded header;
     std::vector<DataFile> data;
     std::vector<RecordedFrame> frames;
+    std::vector<ScriptCommand> closing;  // after "window closed": the events of the run's last look
     Script script;      // call, call-class, print, screenshot and quit lines, run by their times
     std::string crash;  // the signal that ended the recorded run, if one did
 };

@@ -5,8 +5,9 @@
 
 namespace locura::app {
 
-ReplayBackend::ReplayBackend(std::vector<RecordedFrame> frames, int width, int height, std::unique_ptr<AppBackend> drawing)
-    : frames(std::move(frames)), width(width), height(height), drawing(std::move(drawing)) {
+ReplayBackend::ReplayBackend(std::vector<RecordedFrame> frames, std::vector<ScriptCommand> closing, int width, int height,
+                             std::unique_ptr<AppBackend> drawing)
+    : frames(std::move(frames)), closing(std::move(closing)), width(width), height(height), drawing(std::move(drawing)) {
     if (!this->drawing->GetRenderer()) Screen::SetSize(width, height);
 }
 
@@ -17,7 +18,11 @@ float ReplayBackend::NextFrameSeconds() {
 
 bool ReplayBackend::PumpEvents(const InputSink& sink) {
     if (!drawing->PumpEvents(nullptr)) return false;
-    if (next >= frames.size()) return false;
+    if (next >= frames.size()) {
+        for (const ScriptCommand& event : closing) Apply(event, sink);
+        closing.clear();
+        return false;
+    }
     for (const ScriptCommand& event : frames[next].events) Apply(event, sink);
     return true;
 }

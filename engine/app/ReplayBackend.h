@@ -13,7 +13,10 @@ namespace locura::app {
 
 class ReplayBackend final : public AppBackend {
 public:
-    ReplayBackend(std::vector<RecordedFrame> frames, int width, int height, std::unique_ptr<AppBackend> drawing);
+    /// `closing`: the events of the look at the window that ended the recorded run, delivered
+    /// once every frame has been played.
+    ReplayBackend(std::vector<RecordedFrame> frames, std::vector<ScriptCommand> closing, int width, int height,
+                  std::unique_ptr<AppBackend> drawing);
 
     float NextFrameSeconds() override;
     /// Delivers the coming frame's recorded events; false once every frame has been played.
@@ -27,6 +30,7 @@ private:
     void Apply(const ScriptCommand& event, const InputSink& sink);
 
     std::vector<RecordedFrame> frames;
+    std::vector<ScriptCommand> closing;
     size_t next = 0;
     int width;   // the recorded screen, as it was at this frame
     int height;

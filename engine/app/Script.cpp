@@ -247,8 +247,9 @@ bool ReadData(LineReader& r, ScriptCommand& c) {
 
 bool ReadWindow(LineReader& r, ScriptCommand::Recorded& w) {
     int what = 0;
-    if (!r.Choice("window change", {"focus", "size"}, what)) return false;
+    if (!r.Choice("window change", {"focus", "size", "closed"}, what)) return false;
     if (what == 1) return r.Size("size", w.width, w.height) && r.End();
+    if (what == 2) return w.closed = true, r.End();
     int focus = 0;
     if (!r.Choice("focus", {"lost", "gained"}, focus)) return false;
     w.focused = focus == 1;

@@ -13,6 +13,7 @@
 //   0 data FILE "TEXT"                 a file of the data folder as the run found it
 //   0.016667 frame SECONDS             a frame begins and covers SECONDS of real time
 //   0.016667 window focus lost|gained  0.016667 window size WxH
+//   61.02 window closed                the window closed; the events of that last look follow
 //   60.1 end FRAMES CHECK [crashed SIGNAL]   (the last line: frame count, FNV-1a of the lines)
 // An ID or name with spaces is written as a JSON string: "Main Camera".
 #pragma once
@@ -39,6 +40,7 @@ struct ScriptCommand {
         int height = 0;
         bool window = false;  // Recording: a window drew the run
         std::optional<bool> focused;  // Window: focus lost (false) or gained (true)
+        bool closed = false;          // Window: the window closed, ending the run
         float frameSeconds = 0;       // Frame
         long long frames = 0;         // End
         std::string check;            // End: 16 hex digits

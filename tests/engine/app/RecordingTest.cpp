@@ -233,6 +233,45 @@ TEST_F(RecordingTest, ABadRecordingIsRefusedWithItsFileAndLine) {
     EXPECT_TRUE(ReadBack(with(9, lines[9] + "  # the fault") + "", rec, error)) << "comments are no change: " << error;
 }
 
+// Closing the window can lose its focus in the same look at the window that ends the run: the
+// replay plays that look too, after the last frame, so the sound holds there as well.
+TEST_F(RecordingTest, TheLookAtTheWindowThatEndsTheRunIsPlayedLast) {
+    {
+        std::string error;
+        std::unique_ptr<Recorder> r = Recorder::Open(path, error);
+        ASSERT_TRUE(r) << error;
+        Screen::SetSize(640, 360);
+        r->WriteHeader(Header(), {});
+        r->FrameBegins(0.25, 0.25f);
+        r->Tap(nullptr)(Event(Kind::KeyDown, 0, 0, 0, 0, "Escape"));
+        r->FocusChanged(false);
+        ASSERT_TRUE(r->Finish(0.25));
+    }
+    Recording rec;
+    std::string error;
+    ASSERT_TRUE(RecordingReader::Load(path, kVersion, rec, error)) << error << "\n" << Read(path);
+    ASSERT_EQ(rec.frames.size(), 1u);
+    EXPECT_TRUE(rec.frames[0].events.empty());
+    ASSERT_EQ(rec.closing.size(), 2u) << Read(path);
+
+    ReplayBackend replay(rec.frames, rec.closing, 640, 360, std::make_unique<HeadlessBackend>(1.0f / 60.0f, false));
+    std::vector<bool> focus;
+    std::vector<std::string> keys;
+    replay.SetFocusHook([&](bool focused) { focus.push_back(focused); });
+    const InputSink sink = [&](const InputEvent& e) { keys.push_back(e.key); };
+    ASSERT_TRUE(replay.PumpEvents(sink));
+    EXPECT_EQ(replay.NextFrameSeconds(), 0.25f);
+    EXPECT_TRUE(focus.empty());
+    EXPECT_FALSE(replay.PumpEvents(sink));
+    EXPECT_EQ(focus, std::vector<bool>{false});
+    EXPECT_EQ(keys, std::vector<std::string>{"Escape"});
+
+    std::string twice = Read(path);
+    twice.insert(twice.rfind(" end "), " window closed\n0.250000");
+    EXPECT_FALSE(RecordingReader::Parse(twice, "run.rec", kVersion, rec, error));
+    EXPECT_NE(error.find(": a second \"window closed\""), std::string::npos) << error;
+}
+
 TEST_F(RecordingTest, ARunThatCrashesEndsItsRecordingWithTheSignal) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
@@ -265,7 +304,7 @@ TEST_F(RecordingTest, TheReplayBackendPlaysTheFramesThenStops) {
     Recording rec;
     std::string error;
     ASSERT_TRUE(RecordingReader::Load(path, kVersion, rec, error)) << error;
-    ReplayBackend replay(rec.frames, 640, 360, std::make_unique<HeadlessBackend>(1.0f / 60.0f, false));
+    ReplayBackend replay(rec.frames, rec.closing, 640, 360, std::make_unique<HeadlessBackend>(1.0f / 60.0f, false));
     EXPECT_EQ(Screen::Width(), 640) << "headless, the screen is the recorded one";
     std::vector<InputEvent> got;
     std::vector<bool> focus;
