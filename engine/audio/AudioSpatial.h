@@ -8,6 +8,7 @@ namespace locura {
 struct ListenerPose {
     glm::vec3 position{0};
     glm::vec3 right{1, 0, 0};
+    glm::vec3 forward{0, 0, 1};
 };
 
 struct GainPan {

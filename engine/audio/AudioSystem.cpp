@@ -66,7 +66,7 @@ bool AudioSystem::WriteTo(const std::string& path, std::string& error) {
 ListenerPose AudioSystem::Listener() const {
     if (listeners.empty()) return {};
     const Transform& t = listeners.front()->GetTransform();
-    return {t.Position(), t.Right()};
+    return {t.Position(), t.Right(), t.Forward()};
 }
 
 void AudioSystem::Refresh(AudioVoice& voice, const ListenerPose& listener) const {
@@ -111,7 +111,17 @@ void AudioSystem::Play(AudioSource& source, AudioClipPtr clip, float volumeScale
     Refresh(voice, Listener());
     Record(SoundEventKind::Started, voice, Time::RealTime());
     backend->VoiceStarted(voice);
+    for (const auto& [token, observer] : startObservers) observer(voice);
     voices.push_back(std::move(voice));
+}
+
+int AudioSystem::AddStartObserver(StartObserver observer) {
+    startObservers.emplace_back(nextObserverToken, std::move(observer));
+    return nextObserverToken++;
+}
+
+void AudioSystem::RemoveStartObserver(int token) {
+    std::erase_if(startObservers, [token](const auto& entry) { return entry.first == token; });
 }
 
 template <class Pred>

@@ -7,6 +7,7 @@
 #include "engine/audio/SoundEvents.h"
 #include "engine/core/World.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,6 +59,12 @@ public:
     void SetDevicePaused(bool paused);
     bool DevicePaused() const { return devicePaused; }
 
+    /// Told of every voice as it starts, gain and pan already worked out, in the order added
+    /// (captions follow the sounds this way). An observer must not start or stop sounds.
+    using StartObserver = std::function<void(const AudioVoice&)>;
+    int AddStartObserver(StartObserver observer);
+    void RemoveStartObserver(int token);
+
     void AddListener(AudioListener& listener);
     void RemoveListener(AudioListener& listener);
 
@@ -75,6 +82,8 @@ private:
     std::vector<AudioVoice> voices;
     std::vector<AudioListener*> listeners;
     SoundEventRecorder events;
+    std::vector<std::pair<int, StartObserver>> startObservers;
+    int nextObserverToken = 1;
     uint64_t nextVoiceId = 1;
     bool warnedListeners = false;
     bool devicePaused = false;

@@ -9,6 +9,7 @@
 
 #include <GLES3/gl3.h>
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -466,8 +467,7 @@ bool GlRenderer::RunOpaqueEffects() {
         source = next.color;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, scene.framebuffer);
-    glUseProgram(copyProgram.Name());
-    SetInt(copyProgram, "uSource", kSourceUnit);
+    UseCopyProgram(1.0f);
     BindFrameTexture(kSourceUnit, source);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats.fullScreenPasses;
@@ -510,27 +510,34 @@ bool GlRenderer::DrawEffect(const Material& material, unsigned int source, unsig
     return true;
 }
 
+void GlRenderer::UseCopyProgram(float gamma) {
+    glUseProgram(copyProgram.Name());
+    SetInt(copyProgram, "uSource", kSourceUnit);
+    SetFloat(copyProgram, "uGamma", gamma);
+}
+
 void GlRenderer::RunEffects() {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
     glViewport(0, 0, frameWidth, frameHeight);
     glBindVertexArray(emptyVao);
-    // Only effects that can draw take part, so the last one that does lands on the screen.
+    // Only effects that can draw take part, so the last one that does lands on the screen,
+    // unless the display gamma needs a copy of its own after them.
     std::vector<const Material*> passes = DrawablePasses(view.effects);
+    const bool gammaPass = std::abs(view.gamma - 1.0f) > 1e-3f;
     unsigned int source = scene.color;
     for (size_t i = 0; i < passes.size(); ++i) {
-        bool last = i + 1 == passes.size();
+        bool last = i + 1 == passes.size() && !gammaPass;
         RenderTarget& next = (i % 2 == 0) ? ping : pong;
         if (!last) MakeTarget(next, false);
         DrawEffect(*passes[i], source, last ? 0 : next.framebuffer);
         source = next.color;
     }
-    if (passes.empty()) {
+    if (passes.empty() || gammaPass) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glUseProgram(copyProgram.Name());
-        SetInt(copyProgram, "uSource", kSourceUnit);
-        BindFrameTexture(kSourceUnit, scene.color);
+        UseCopyProgram(view.gamma);
+        BindFrameTexture(kSourceUnit, source);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         ++stats.fullScreenPasses;
     }

@@ -93,6 +93,8 @@ private:
     void SetFrameUniforms();
     void DrawItemWith(const DrawItem& item);
     void RunEffects();
+    /// The plain copy to the bound target, through `gamma` (1: unchanged).
+    void UseCopyProgram(float gamma);
     bool DrawEffect(const Material& material, unsigned int source, unsigned int targetFramebuffer);
     GlProgram* EffectProgram(const std::string& name);
     void WarnOnce(const std::string& key, const std::string& text);

@@ -251,9 +251,11 @@ const char* const kCopyFragment = R"(
 precision highp float;
 in vec2 vUv;
 uniform sampler2D uSource;
+uniform float uGamma;
 layout(location = 0) out vec4 fragColor;
 void main() {
-    fragColor = vec4(texture(uSource, vUv).rgb, 1.0);
+    vec3 c = max(texture(uSource, vUv).rgb, vec3(0.0));
+    fragColor = vec4(pow(c, vec3(1.0 / uGamma)), 1.0);
 }
 )";
 

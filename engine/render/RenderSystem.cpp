@@ -6,6 +6,7 @@
 #include "engine/render/MeshRenderer.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace locura {
 
@@ -34,6 +35,10 @@ void RenderSystem::RemoveSettings(RenderSettings& value) {
 
 LightingValues RenderSystem::Lighting() const {
     return settings.empty() ? LightingValues{} : settings.front()->Values();
+}
+
+void RenderSystem::SetGamma(float value) {
+    gamma = std::isfinite(value) ? std::clamp(value, kMinGamma, kMaxGamma) : 1.0f;
 }
 
 void RenderSystem::AddOverlaySource(OverlaySource& source) {

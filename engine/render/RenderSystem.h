@@ -43,6 +43,14 @@ public:
     /// The first active RenderSettings' values, or the defaults.
     LightingValues Lighting() const;
 
+    /// The display gamma the renderer puts on the 3D picture after every camera effect (the
+    /// tape look included) and before the interface: 1 leaves it, above 1 lifts the darks.
+    /// Clamped to kMinGamma..kMaxGamma; not a number reads as 1.
+    static constexpr float kMinGamma = 0.5f;
+    static constexpr float kMaxGamma = 2.5f;
+    void SetGamma(float value);
+    float Gamma() const { return gamma; }
+
     void AddOverlaySource(OverlaySource& source);
     void RemoveOverlaySource(OverlaySource& source);
 
@@ -66,6 +74,7 @@ private:
     std::vector<OverlayQuad> overlay;
     std::vector<std::string> screenshots;
     long framesDrawn = 0;
+    float gamma = 1;
 };
 
 } // namespace locura

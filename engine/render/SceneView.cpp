@@ -128,6 +128,7 @@ void SceneView::Build(World& world, const Camera& camera, float aspect) {
     farClip = farPlane;
     const RenderSystem* system = world.FindSystem<RenderSystem>();
     lighting = system ? system->Lighting() : LightingValues{};
+    gamma = system ? system->Gamma() : 1.0f;
     Frustum frustum(viewProjection);
 
     std::vector<Light*> lit;

@@ -65,6 +65,8 @@ struct SceneView {
     /// Full-screen passes over the finished picture.
     std::vector<const Material*> effects;
     LightingValues lighting;
+    /// The display gamma of the finished picture (RenderSystem::Gamma).
+    float gamma = 1;
 
     /// Works out what `camera` sees in `world` for a picture of `aspect` (width / height).
     void Build(World& world, const Camera& camera, float aspect);

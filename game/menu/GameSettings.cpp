@@ -2,6 +2,8 @@
 
 #include "engine/audio/AudioMixerGroup.h"
 #include "engine/core/Prefs.h"
+#include "engine/core/World.h"
+#include "engine/render/RenderSystem.h"
 
 #include <algorithm>
 #include <cmath>
@@ -54,6 +56,22 @@ void SetVolume(const char* key, float value) { Prefs::SetFloat(key, Clamped(valu
 void SetSensitivity(const char* key, float value) {
     Prefs::SetFloat(key, Clamped(value, kMinSensitivity, kMaxSensitivity, 1.0f));
 }
+
+// A key of the wrong type counts as absent, as for every other setting.
+bool Captions() {
+    constexpr int kNoChoice = -1;
+    const int stored = Prefs::GetInt(kCaptions, kNoChoice);
+    if (stored != kNoChoice) return stored != 0;
+    return MuteSfx() || SFXVolume() <= 0.0f;
+}
+void SetCaptions(bool on) { SetFlag(kCaptions, on); }
+
+float Gamma() { return Clamped(Prefs::GetFloat(kGamma, 1.0f), kMinGamma, kMaxGamma, 1.0f); }
+void SetGamma(float value) { Prefs::SetFloat(kGamma, Clamped(value, kMinGamma, kMaxGamma, 1.0f)); }
+bool BrightnessCalibrated() { return !std::isnan(Prefs::GetFloat(kGamma, NAN)); }
+
+static_assert(kMinGamma == locura::RenderSystem::kMinGamma && kMaxGamma == locura::RenderSystem::kMaxGamma);
+void ApplyPicture() { locura::RenderSystem::Of(locura::World::Current()).SetGamma(Gamma()); }
 
 void ApplyAudio() {
     ApplyGroup("Music", MusicVolume(), MuteMusic());

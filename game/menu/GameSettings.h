@@ -16,6 +16,12 @@ inline constexpr const char* kShadows = "Shadows";                // 0/1: the la
 inline constexpr const char* kMuteMusic = "Mobile_MuteMusic";     // 0/1
 inline constexpr const char* kMuteSfx = "Mobile_MuteSfx";         // 0/1
 
+// Captions of the sounds that matter; with no stored choice they are on exactly while the
+// effects are muted or silent.
+inline constexpr const char* kCaptions = "Captions";              // 0/1
+// The display gamma of the brightness calibration; stored once the player has calibrated.
+inline constexpr const char* kGamma = "Gamma";                    // float kMinGamma..kMaxGamma
+
 inline constexpr float kMinSensitivity = 0.25f;
 inline constexpr float kMaxSensitivity = 2.5f;
 
@@ -36,6 +42,18 @@ void SetFlag(const char* key, bool value);
 /// Stores a volume (clamped to 0..1) or a sensitivity (clamped to its range).
 void SetVolume(const char* key, float value);
 void SetSensitivity(const char* key, float value);
+
+bool Captions();
+void SetCaptions(bool on);
+inline constexpr float kMinGamma = 0.5f;
+inline constexpr float kMaxGamma = 2.5f;
+/// The stored gamma (1 until calibrated), clamped to its range.
+float Gamma();
+void SetGamma(float value);
+/// The player has been through the brightness calibration (since the last wipe).
+bool BrightnessCalibrated();
+/// The renderer takes the stored gamma.
+void ApplyPicture();
 
 /// The "Music" and "SFX" mixer groups take the stored volumes and mutes.
 void ApplyAudio();

@@ -22,6 +22,7 @@ void SettingsApplier::RememberSceneValues() {
 void SettingsApplier::Apply() {
     RememberSceneValues();
     GameSettings::ApplyAudio();
+    GameSettings::ApplyPicture();
     if (CameraLook* look = cameraLook.Get()) {
         look->SetSensitivity_X(lookSensitivity.x * GameSettings::XSensitivity());
         look->SetSensitivity_Y(lookSensitivity.y * GameSettings::YSensitivity());

@@ -1,7 +1,7 @@
 // Puts the stored settings into the scene when it starts (and again whenever the settings
 // manager changes one): the mixer groups' volumes and mutes, the look's sensitivity (its own
 // values times the stored factors) and inversion, the madness and stamina readouts of the
-// touch interface, the camera's tape look, and the lamp's shadows. Each reference is optional.
+// touch interface, the camera's tape look, the display gamma, and the lamp's shadows. Each reference is optional.
 // Scene data: cameraLook, lamp, cameraEffect, hudObjects.
 #pragma once
 #include "engine/core/Component.h"

@@ -38,6 +38,7 @@ void SettingsManager::ShowChecks() {
     };
     for (const auto& [check, key] : checks)
         if (locura::SceneObject* object = check->Get()) object->SetActive(Flag(key));
+    if (locura::SceneObject* object = captionsCheck.Get()) object->SetActive(Captions());
 }
 
 void SettingsManager::Changed() { SettingsApplier::ApplyEverywhere(); }
@@ -70,6 +71,13 @@ void SettingsManager::ToggleInverted() { Toggle(kInverted); }
 void SettingsManager::ToggleShowHUD() { Toggle(kShowHUD); }
 void SettingsManager::ToggleCameraEffects() { Toggle(kCameraEffects); }
 void SettingsManager::ToggleShadows() { Toggle(kShadows); }
+// Captions follow the mute until the player chooses; the first tap stores the opposite of
+// what they see.
+void SettingsManager::ToggleCaptions() {
+    SetCaptions(!Captions());
+    ShowChecks();
+    Changed();
+}
 void SettingsManager::SaveSettings() { locura::Prefs::Save(); }
 
 LOCURA_REGISTER(SettingsManager) {
@@ -83,6 +91,7 @@ LOCURA_REGISTER(SettingsManager) {
     c.Field("showHudCheck", &SettingsManager::showHudCheck);
     c.Field("cameraEffectsCheck", &SettingsManager::cameraEffectsCheck);
     c.Field("shadowsCheck", &SettingsManager::shadowsCheck);
+    c.Field("captionsCheck", &SettingsManager::captionsCheck);
     c.Op("SetMusicVolume", &SettingsManager::SetMusicVolume);
     c.Op("SetSFXVolume", &SettingsManager::SetSFXVolume);
     c.Op("SetXSensitivity", &SettingsManager::SetXSensitivity);
@@ -93,5 +102,6 @@ LOCURA_REGISTER(SettingsManager) {
     c.Op("ToggleShowHUD", &SettingsManager::ToggleShowHUD);
     c.Op("ToggleCameraEffects", &SettingsManager::ToggleCameraEffects);
     c.Op("ToggleShadows", &SettingsManager::ToggleShadows);
+    c.Op("ToggleCaptions", &SettingsManager::ToggleCaptions);
     c.Op("SaveSettings", &SettingsManager::SaveSettings);
 }

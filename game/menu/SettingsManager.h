@@ -1,10 +1,10 @@
 // The settings screens' controls: four sliders (music and effects volume, horizontal and
-// vertical look sensitivity) and six on/off buttons, each showing its check mark while on.
+// vertical look sensitivity) and seven on/off buttons (captions among them), each showing its check mark while on.
 // On its first frame the controls show the stored values; every change is stored in the
 // preferences and applied to the game at once (SettingsApplier). SaveSettings() writes the
 // store (also when the menu goes away), so the values hold across runs.
 // Scene data: musicSlider, sfxSlider, xSensitivitySlider, ySensitivitySlider, muteMusicCheck,
-// muteSfxCheck, invertedCheck, showHudCheck, cameraEffectsCheck, shadowsCheck.
+// muteSfxCheck, invertedCheck, showHudCheck, cameraEffectsCheck, shadowsCheck, captionsCheck.
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
@@ -24,6 +24,7 @@ public:
     locura::Ref<locura::SceneObject> showHudCheck;
     locura::Ref<locura::SceneObject> cameraEffectsCheck;
     locura::Ref<locura::SceneObject> shadowsCheck;
+    locura::Ref<locura::SceneObject> captionsCheck;
 
     void SetMusicVolume(float value);
     void SetSFXVolume(float value);
@@ -35,6 +36,7 @@ public:
     void ToggleShowHUD();
     void ToggleCameraEffects();
     void ToggleShadows();
+    void ToggleCaptions();
     /// Writes the preferences store.
     void SaveSettings();
 

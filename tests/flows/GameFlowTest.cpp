@@ -1,8 +1,8 @@
 // The game played from its start the way a player goes through it, on the shipped content
 // and the real binary, headless at 1280x720 (every menu canvas then has a scale of 1): the
-// start-up countdown and its music, the language chosen with a tap, the warning, the menu's new
-// game, the intro film, a save point reached in Quelva, a death, "GameOver", back to the
-// menu, continue, and the player standing where the save point wrote.
+// start-up countdown and its music, the language chosen with a tap, the brightness calibration,
+// the warning, the menu's new game, the intro film, a save point reached in Quelva, a death,
+// "GameOver", back to the menu, continue, and the player standing where the save point wrote.
 #include "tests/flows/FlowFixture.h"
 
 #include <fstream>
@@ -17,33 +17,36 @@ namespace {
 constexpr const char* kScript = R"(# "Idioma" is up at 5.8 s: Español, top right
 6.50 touch down 0 890 380
 6.60 touch up 0 890 380
-10.0 print MusicaInicio AudioSource isPlaying
-# the warning runs 3 + 5 s, its countdown 8 + 1.5 s and the fade: "Menu" at 20.7 s
-20.9 print continue SceneObject active
-20.9 print newGameLabelES SceneObject active
+# "Brillo" (the brightness calibration) at 8.9 s: done, bottom centre
+9.50 touch down 0 640 75
+9.60 touch up 0 640 75
+13.0 print MusicaInicio AudioSource isPlaying
+# the warning runs 3 + 5 s, its countdown 8 + 1.5 s and the fade: "Menu" at 23.7 s
+23.9 print continue SceneObject active
+23.9 print newGameLabelES SceneObject active
 # play, then new game on the play screen
-21.3 touch down 0 405 490
-21.4 touch up 0 405 490
-21.5 touch down 0 640 360
-21.6 touch up 0 640 360
-# the intro film from 23.9 s, 12 s, then the fade: "Quelva" at 38.2 s; the player is put in
+24.3 touch down 0 405 490
+24.4 touch up 0 405 490
+24.5 touch down 0 640 360
+24.6 touch up 0 640 360
+# the intro film from 26.9 s, 12 s, then the fade: "Quelva" at 41.2 s; the player is put in
 # the corridor (beyond the hall's locked door, which the level's own test plays through) and
 # walks north into its save point with the joystick (173, 173 on this screen) pushed forward
-38.5 call player Transform SetPosition [1, 0.1, 4.4]
-39.0 touch down 1 173 173
-39.02 touch move 1 173 273
-41.3 touch up 1 173 273
-41.9 call player LocuraSystem IncrementarLocura 1000
-# "GameOver" at 45.7 s: back to the menu
-47.3 touch down 0 640 220
-47.4 touch up 0 640 220
-50.8 print continue SceneObject active
-51.1 touch down 0 405 490
-51.2 touch up 0 405 490
-51.3 touch down 0 640 490
-51.4 touch up 0 640 490
-54.3 print player Transform position
-54.4 quit
+41.5 call player Transform SetPosition [1, 0.1, 4.4]
+42.0 touch down 1 173 173
+42.02 touch move 1 173 273
+44.3 touch up 1 173 273
+44.9 call player LocuraSystem IncrementarLocura 1000
+# "GameOver" at 48.7 s: back to the menu
+50.3 touch down 0 640 220
+50.4 touch up 0 640 220
+53.8 print continue SceneObject active
+54.1 touch down 0 405 490
+54.2 touch up 0 405 490
+54.3 touch down 0 640 490
+54.4 touch up 0 640 490
+57.3 print player Transform position
+57.4 quit
 )";
 
 class GameFlow : public FlowTest {
@@ -63,12 +66,14 @@ TEST_F(GameFlow, FromStartUpThroughDeathBackToTheLastSavePoint) {
     EXPECT_EQ(r.Count("ERROR", ""), 0) << r.out;
     EXPECT_EQ(r.Count("WARN", ""), 0) << r.out;
     EXPECT_EQ(r.Texts("Scene loaded: "),
-              (std::vector<std::string>{"Scene loaded: Inicio", "Scene loaded: Idioma", "Scene loaded: Advertencia",
+              (std::vector<std::string>{"Scene loaded: Inicio", "Scene loaded: Idioma", "Scene loaded: Brillo",
+                                        "Scene loaded: Advertencia",
                                         "Scene loaded: Menu", "Scene loaded: Intro", "Scene loaded: Quelva",
                                         "Scene loaded: GameOver", "Scene loaded: Menu", "Scene loaded: Quelva"}))
         << r.out;
     EXPECT_EQ(r.Count("INFO", "Se ha detectado una actualización."), 1) << "the first start counts as an update";
     EXPECT_EQ(r.Count("INFO", "Cambiando idioma a: Espanol"), 1);
+    EXPECT_EQ(r.Count("INFO", "Brillo calibrado: gamma 1.00"), 1) << "the first start asks for the brightness once";
     EXPECT_EQ(r.Texts("print MusicaInicio"), std::vector<std::string>{"print MusicaInicio AudioSource.isPlaying = true"})
         << "the start-up music plays on through the language screen and the warning";
     EXPECT_EQ(r.Texts("print continue"), (std::vector<std::string>{"print continue SceneObject.active = false",

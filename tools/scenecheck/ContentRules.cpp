@@ -1,11 +1,17 @@
 #include "tools/scenecheck/ContentRules.h"
 
+#include "game/MisScripts/Escena/Managers/CaptionTable.h"
+
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
+#include <set>
+#include <sstream>
 
 namespace locura::scenecheck {
 namespace {
@@ -103,11 +109,61 @@ private:
         }
     }
 };
+std::string ReadText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Every sound clip a content file names ("audio/<clip>.wav" or ".ogg"), with the first file
+// that names it. Level sources count: they become scenes at build time.
+std::map<std::string, std::string> ClipsUsed(const std::string& content, const std::vector<std::string>& files) {
+    std::vector<fs::path> paths(files.begin(), files.end());
+    std::error_code ec;
+    const fs::path levels = fs::path(content) / "levels";
+    if (fs::is_directory(levels, ec)) {
+        std::vector<fs::path> sources;
+        for (const auto& entry : fs::directory_iterator(levels, ec))
+            if (entry.path().extension() == ".level") sources.push_back(entry.path());
+        std::sort(sources.begin(), sources.end());
+        paths.insert(paths.end(), sources.begin(), sources.end());
+    }
+    static const std::regex clipPath(R"(audio/([A-Za-z0-9_\-]+)\.(wav|ogg))");
+    std::map<std::string, std::string> used;
+    for (const fs::path& path : paths) {
+        const std::string text = ReadText(path);
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), clipPath); it != std::sregex_iterator(); ++it)
+            used.emplace((*it)[1].str(), fs::relative(path, content).generic_string());
+    }
+    return used;
+}
+
+// The caption table: whole in every language, and every clip the content plays either
+// captioned or listed as needing none, so a new sound cannot slip in uncaptioned.
+void CheckCaptions(const std::string& content, const std::vector<std::string>& files, std::vector<std::string>& faults) {
+    const fs::path path = fs::path(content) / CaptionTable::kPath;
+    const std::string where = CaptionTable::kPath;
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) {
+        faults.push_back(where + ": no caption table");
+        return;
+    }
+    std::vector<std::string> tableFaults;
+    const CaptionTable table = CaptionTable::Parse(ReadText(path), tableFaults);
+    for (const std::string& fault : tableFaults) faults.push_back(where + ": " + fault);
+    for (const auto& [clip, file] : ClipsUsed(content, files))
+        if (!table.Knows(clip))
+            faults.push_back(where + ": the clip \"" + clip + "\" (used by " + file +
+                             ") has no caption entry and is not listed as uncaptioned");
+}
+
 } // namespace
 
 std::vector<std::string> CheckContentRules(const std::string& content, const std::vector<std::string>& files) {
     Rules rules(content);
     for (const std::string& file : files) rules.File(file);
+    CheckCaptions(content, files, rules.faults);
     return rules.faults;
 }
 

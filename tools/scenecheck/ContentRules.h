@@ -1,6 +1,7 @@
 // Rules over the game's content as a whole, on top of what the loader checks file by file:
 // once-only trigger keys distinct across the game, every scene named by a fade, a trigger or a
-// button present, and language sets that name all four languages with no object in two.
+// button present, language sets that name all four languages with no object in two, and a
+// caption table that is whole and covers every sound clip the content plays.
 #pragma once
 #include <string>
 #include <vector>

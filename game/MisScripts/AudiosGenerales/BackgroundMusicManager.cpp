@@ -26,7 +26,7 @@ void BackgroundMusicManager::OnStart() {
 void BackgroundMusicManager::OnSceneLoaded(const std::string& sceneName) {
     BackgroundMusicManager* live = instance.Get();
     if (!live) return;
-    if (sceneName == "Idioma" || sceneName == "Advertencia") return;
+    if (sceneName == "Idioma" || sceneName == "Brillo" || sceneName == "Advertencia") return;
     live->Object().GetWorld().DestroyNow(&live->Object());
 }
 

@@ -1,5 +1,5 @@
 // The start-up music: the AudioSource on this object plays it (scene data). The first manager
-// survives scene loads through "Idioma" and "Advertencia" and is destroyed, music and all, by
+// survives scene loads through "Idioma", "Brillo" and "Advertencia" and is destroyed, music and all, by
 // the first load of any other scene; a manager made while one lives removes its own object.
 // Its scene-load hook goes with its object. List it before the AudioSource, so a newcomer
 // removes itself before its music starts. Scene data: none.

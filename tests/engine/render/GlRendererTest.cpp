@@ -13,6 +13,7 @@
 #include "engine/render/RenderSystem.h"
 #include "tests/engine/render/GlWindowFixture.h"
 
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <random>
@@ -319,6 +320,34 @@ TEST_F(GlRendererTest, EffectsChainInOrderAndUnknownOnesAreSkipped) {
     EXPECT_GT(centre.b, 240);
     EXPECT_EQ(gl->Stats().fullScreenPasses, 2);
     EXPECT_EQ(log.Count(LogLevel::Warn, "Screen effect \"NoSuchEffect\" is unknown: skipped"), 1);
+}
+
+TEST_F(GlRendererTest, TheDisplayGammaGoesOnTheFinishedPictureAfterItsEffectsNotOnTheInterface) {
+    Shape("box", {0, 0, 3}, {1, 1, 1}, Colored({0.3f, 0.3f, 0.3f, 1}, "Unlit"));
+    auto* dim = camera->Object().AddComponent<PassEffect>();
+    dim->material.shader = "ScreenOverlay";
+    dim->material.color = {0.5f, 0.5f, 0.5f, 1};
+    dim->material.SetFloat("_BlendMode", 2);  // multiply: half as bright
+    dim->material.SetFloat("_Intensity", 1);
+    QuadsOverlay overlay;
+    overlay.quads.push_back({{10, 10, 30, 30}, {0, 0, 1, 1}, {0.2f, 0.2f, 0.2f, 1}, nullptr});
+    RenderSystem::Of(world).AddOverlaySource(overlay);
+    const Bitmap plain = Frame();
+    const float dark = Brightness(plain, kWidth / 2, kHeight / 2);
+    ASSERT_GT(dark, 10);
+    ASSERT_LT(dark, 80);
+
+    RenderSystem::Of(world).SetGamma(2);
+    const Bitmap lifted = Frame();
+    // After the effect: sqrt(0.5 x base). Before it would be 0.5 x sqrt(base), far darker.
+    EXPECT_NEAR(Brightness(lifted, kWidth / 2, kHeight / 2), 255 * std::sqrt(dark / 255), 3);
+    EXPECT_EQ(gl->Stats().fullScreenPasses, 2) << "the effect, then the gamma copy";
+    EXPECT_EQ(Color(lifted, 25, 25), Color(plain, 25, 25)) << "the interface keeps its own colours";
+    EXPECT_LT(Brightness(lifted, 2, kHeight - 3), 3) << "black stays black";
+
+    RenderSystem::Of(world).SetGamma(1);
+    EXPECT_EQ(Frame().rgba, plain.rgba) << "back at 1 the picture is as drawn";
+    RenderSystem::Of(world).RemoveOverlaySource(overlay);
 }
 
 TEST_F(GlRendererTest, OverlayDrawsRectanglesAtTheirPixelsWithTheirTexture) {

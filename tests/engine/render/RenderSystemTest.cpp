@@ -6,6 +6,7 @@
 #include "engine/render/RenderSystem.h"
 #include "tests/support/TestWorld.h"
 
+#include <cmath>
 #include <filesystem>
 
 namespace locura {
@@ -92,6 +93,16 @@ TEST_F(RenderSystemTest, HeadlessScreenshotSaysThereIsNoGlContext) {
     EXPECT_EQ(log.Count(LogLevel::Warn, "Screenshot not written: no GL context"), 1) << log.Dump();
     EXPECT_FALSE(std::filesystem::exists(path));
     EXPECT_EQ(system.FramesDrawn(), 0);
+}
+
+TEST(RenderGamma, TheRendererHoldsItsGammaToTheRangeAndReadsNonsenseAsNone) {
+    World world;
+    RenderSystem& render = RenderSystem::Of(world);
+    EXPECT_EQ(render.Gamma(), 1);
+    for (auto [given, held] : {std::pair{1.8f, 1.8f}, {0.0f, 0.5f}, {40.0f, 2.5f}, {NAN, 1.0f}, {INFINITY, 1.0f}}) {
+        render.SetGamma(given);
+        EXPECT_FLOAT_EQ(render.Gamma(), held) << given;
+    }
 }
 
 } // namespace
