@@ -115,8 +115,6 @@ bool Transform::IsChildOf(const Transform* ancestor) const {
 
 uint64_t Transform::ChangeCount() { return changeCounter; }
 
-uint64_t Transform::Version() const { return parent ? std::max(version, parent->Version()) : version; }
-
 void Transform::SetParent(Transform* newParent, bool keepWorld) {
     if (newParent == parent) return;
     if (newParent && newParent->IsChildOf(this)) return;  // would make a cycle

@@ -79,4 +79,11 @@ private:
     uint64_t version = 0;
 };
 
+// Inline: physics and rendering ask it of every object every frame.
+inline uint64_t Transform::Version() const {
+    uint64_t newest = version;
+    for (const Transform* t = parent; t; t = t->parent) newest = newest > t->version ? newest : t->version;
+    return newest;
+}
+
 } // namespace locura

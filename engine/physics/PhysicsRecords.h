@@ -12,6 +12,7 @@
 namespace locura {
 
 class Collider;
+class Transform;
 class Rigidbody;
 struct BodyRecord;
 
@@ -28,6 +29,7 @@ enum PhysicsGroup : int {
 
 struct ColliderRecord {
     Collider* collider = nullptr;
+    const Transform* transform = nullptr;  // the collider's, cached for the sync pass
     uint32_t slot = 0;
     uint32_t generation = 0;
     uint64_t order = 0;  // creation order: the tie-break of every deterministic ordering

@@ -7,6 +7,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsRecords.h"
 #include "engine/physics/RayShapes.h"
+#include "engine/physics/ShapeDistance.h"
 #include "engine/physics/Rigidbody.h"
 
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
@@ -16,11 +17,15 @@
 namespace locura {
 namespace {
 
+constexpr int kTreeLeafGroup = 32;
+
 constexpr float kMaxRayDistance = 1e5f;
 constexpr int kColliderTag = 1;  // user index of a collider's Bullet object
 constexpr int kBodyTag = 2;      // ... and of a rigid body's
 // Faces that only touch (a volume resting on the floor) do not overlap.
 constexpr float kTouchTolerance = 1e-4f;
+// How close a cast comes before it counts as a hit, as in Bullet's continuous convex cast.
+constexpr float kCastTolerance = 1e-3f;
 
 // Bullet's pair cache holds rigid-body contacts only; trigger overlaps are found by the
 // system itself, for the colliders that moved.
@@ -172,6 +177,7 @@ bool PhysicsSystem::RebuildShape(ColliderRecord& record, const glm::vec3& absSca
 void PhysicsSystem::InsertCollider(ColliderRecord& record) {
     Collider& collider = *record.collider;
     Transform& transform = collider.GetTransform();
+    record.transform = &transform;
     glm::vec3 absScale = glm::abs(transform.LossyScale());
     if ((record.shapeDirty || absScale != record.shapeScale) && !RebuildShape(record, absScale)) return;
     if (!record.shape) return;
@@ -202,6 +208,7 @@ void PhysicsSystem::InsertCollider(ColliderRecord& record) {
     live.push_back(&record);
     MarkBodyShape(record);
     structureChanged = true;
+    treeStale = true;
 }
 
 void PhysicsSystem::ExtractCollider(ColliderRecord& record) {
@@ -452,7 +459,7 @@ void PhysicsSystem::WriteBackBodies() {
 void PhysicsSystem::SyncAll() {
     rescaled.clear();
     for (ColliderRecord* record : live) {
-        Transform& transform = record->collider->GetTransform();
+        const Transform& transform = *record->transform;
         if (transform.Version() == record->syncedVersion) continue;
         if (glm::abs(transform.LossyScale()) != record->shapeScale) {
             rescaled.push_back(record);
@@ -467,6 +474,14 @@ void PhysicsSystem::SyncAll() {
         InsertCollider(*record);
     }
     for (BodyRecord* record : bodies) SyncBody(*record);
+    // Bullet balances its tree only inside its own pair search, which a world without rigid
+    // bodies never runs: leaves added one by one make a deep tree that every query walks.
+    // Top-down splits down to small groups: Bullet's default finishes groups of 128 bottom-up,
+    // which costs cubic time in the group's size.
+    if (treeStale) {
+        for (btDbvt& set : broadphase->m_sets) set.optimizeTopDown(kTreeLeafGroup);
+    }
+    treeStale = false;
     structureChanged = false;
 }
 
@@ -529,11 +544,49 @@ struct DepthProbe final : btManifoldResult {
 
 } // namespace
 
+namespace {
+
+// The capsule or sphere a shape is at a pose; false for other shapes.
+bool AsSegmentVolume(const btCollisionShape* shape, const btTransform& pose, SegmentVolume& out) {
+    const glm::vec3 center = ToGlm(pose.getOrigin());
+    switch (shape->getShapeType()) {
+    case SPHERE_SHAPE_PROXYTYPE:
+        out = {center, center, static_cast<const btSphereShape*>(shape)->getRadius()};
+        return true;
+    case CAPSULE_SHAPE_PROXYTYPE: {
+        auto* capsule = static_cast<const btCapsuleShape*>(shape);
+        glm::vec3 axis(0);
+        axis[capsule->getUpAxis()] = capsule->getHalfHeight();
+        const glm::vec3 half = ToGlm(pose.getRotation()) * axis;
+        out = {center - half, center + half, capsule->getRadius()};
+        return true;
+    }
+    default: return false;
+    }
+}
+
+// A box shape as Bullet sees it: a core grown by the margin, so its edges are rounded.
+bool AsRoundedBox(const btCollisionShape* shape, const btTransform& pose, RoundedBox& out) {
+    if (shape->getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
+    auto* box = static_cast<const btBoxShape*>(shape);
+    out = {ToGlm(pose.getOrigin()), ToGlm(pose.getRotation()), ToGlm(box->getHalfExtentsWithMargin()),
+           box->getMargin()};
+    return true;
+}
+
+} // namespace
+
 bool PhysicsSystem::Overlapping(const ColliderRecord& a, const ColliderRecord& b) {
     const btCollisionShape* shapeA = a.object.getCollisionShape();
     const btCollisionShape* shapeB = b.object.getCollisionShape();
     const btTransform& poseA = a.object.getWorldTransform();
     const btTransform& poseB = b.object.getWorldTransform();
+    // A capsule or sphere against a box, the usual player-in-a-volume case, is exact and cheap.
+    SegmentVolume volume;
+    RoundedBox box;
+    if ((AsSegmentVolume(shapeA, poseA, volume) && AsRoundedBox(shapeB, poseB, box)) ||
+        (AsSegmentVolume(shapeB, poseB, volume) && AsRoundedBox(shapeA, poseA, box)))
+        return SurfaceDistance(volume, box) < -kTouchTolerance;
     if (shapeA->isConvex() && shapeB->isConvex()) {
         // A yes-or-no question: GJK on the shapes' cores, their margins added back; no EPA.
         auto* convexA = static_cast<const btConvexShape*>(shapeA);
@@ -820,9 +873,28 @@ std::optional<SweepHit> PhysicsSystem::Sweep(const btConvexShape& shape, const g
     shape.calculateTemporalAabb(start, end.getOrigin() - start.getOrigin(), btVector3(0, 0, 0), 1, min, max);
     SweepCandidates candidates;
     broadphase->aabbTest(min, max, candidates);
+    // A capsule or sphere against boxes (walls, floors, furniture) is walked on exact distances.
+    SegmentVolume volume;
+    const bool exact = AsSegmentVolume(&shape, start, volume);
+    const glm::vec3 motion = to - from;
     for (btCollisionObject* object : candidates.found) {
         if (query.m_closestHitFraction == 0) break;
         if (!query.needsCollision(object->getBroadphaseHandle())) continue;
+        RoundedBox box;
+        if (exact && AsRoundedBox(object->getCollisionShape(), object->getWorldTransform(), box)) {
+            VolumeCast cast;
+            const CastOutcome outcome = CastVolumeAtBox(volume, motion, box, kCastTolerance, cast);
+            if (outcome == CastOutcome::Miss) continue;
+            if (outcome == CastOutcome::Hit) {
+                if (cast.fraction < query.m_closestHitFraction) {
+                    query.m_closestHitFraction = cast.fraction;
+                    query.m_hitCollisionObject = object;
+                    query.m_hitNormalWorld = ToBt(cast.normal);
+                    query.m_hitPointWorld = ToBt(cast.point);
+                }
+                continue;
+            }
+        }
         btCollisionWorld::objectQuerySingle(&shape, start, end, object, object->getCollisionShape(),
                                             object->getWorldTransform(), query, 0);
     }

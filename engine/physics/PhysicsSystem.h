@@ -171,6 +171,7 @@ private:
     uint64_t steps = 0;
     uint64_t syncedChangeCount = ~0ull;
     bool structureChanged = true;
+    bool treeStale = false;  // colliders were added since the broadphase tree was balanced
     glm::vec3 gravity{0, -9.81f, 0};
 };
 
