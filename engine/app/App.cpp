@@ -171,6 +171,18 @@ void DropScreenshots(Recording& recording) {
                   " screenshot lines are left out (a recording writes no files)");
 }
 
+/// What a recording's header says of this run: the screen as it opened (the window's size).
+ScriptCommand::Recorded HeaderOf(const AppInfo& info, const AppOptions& options, bool window) {
+    ScriptCommand::Recorded header;
+    header.version = info.version;
+    header.seed = options.seed;
+    header.scene = options.scene;
+    header.width = Screen::Width();
+    header.height = Screen::Height();
+    header.window = window;
+    return header;
+}
+
 void TakeFromRecording(const Recording& recording, AppOptions& options) {
     options.scene = recording.header.scene;
     options.seed = recording.header.seed;
@@ -259,6 +271,8 @@ int Run(int argc, char** argv, const AppInfo& info) {
     }
 
     quitRequested = false;
+    // Outlives the World, whose objects may still save as they go.
+    ReplayDataFolder replayData;
     // The world starts on the silent clock; the sound card, if any, is chosen below.
     Audio::SetOutput(AudioOutput::Virtual);
     World world;
@@ -266,7 +280,6 @@ int Run(int argc, char** argv, const AppInfo& info) {
         return FailBeforeRun(program, "--audio-out: " + error);
     Random::Seed(options.seed);
     Storage::SetDefaultPersistentDataPath(PlatformDataFolder());
-    ReplayDataFolder replayData;
     if (recording && !replayData.Make(*recording, error)) return FailBeforeRun(program, "--replay: " + error);
     Storage::SetPersistentDataPath(recording ? replayData.path.string() : options.dataDir);
     Storage::RemoveStaleTemporaries(Storage::PersistentDataPath());
@@ -294,14 +307,7 @@ int Run(int argc, char** argv, const AppInfo& info) {
     const bool window = recording ? recording->header.window : backend->GetRenderer() != nullptr;
     VideoPlayer::SetClock(window ? VideoClock::Real : VideoClock::Game);
     if (recorder) {
-        ScriptCommand::Recorded header;
-        header.version = info.version;
-        header.seed = options.seed;
-        header.scene = options.scene;
-        header.width = Screen::Width();
-        header.height = Screen::Height();
-        header.window = window;
-        recorder->WriteHeader(header, startData);
+        recorder->WriteHeader(HeaderOf(info, options, window), startData);
         Log::Info("Recording the run to " + options.recordPath);
     }
 
