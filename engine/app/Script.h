@@ -61,7 +61,10 @@ struct ScriptCommand {
     Recorded recorded;   // Recording, Data (file and arg), Frame, Window, End
 
     /// A line only a recording has (the header, data, frames, window changes, the end).
-    bool IsRecordingLine() const { return verb >= Verb::Recording; }
+    bool IsRecordingLine() const {
+        return verb == Verb::Recording || verb == Verb::Data || verb == Verb::Frame || verb == Verb::Window ||
+               verb == Verb::End;
+    }
 };
 
 struct Script {
