@@ -1,7 +1,8 @@
 // A game played in the window with a real mouse and keyboard (xdotool on the test display):
 // walking, looking, sprinting and crouching through the test room until madness kills the
 // player, recorded with the window's own frame times. Replayed headless, it prints the same
-// log (the window's line aside), stamps included, and writes the same sound. The play itself
+// log (the window's line aside), stamps and the player's places included, and writes the same
+// sound. The play itself
 // is paced by sleeps, but nothing checked depends on when its events land: the recording holds
 // whatever frames they fell on, and the run waits for the death, not for a moment.
 #include "tests/flows/FlowFixture.h"
@@ -85,9 +86,14 @@ protected:
 
 TEST_F(ReplayWindow, APlayerInTheWindowUntilDeathReplaysHeadlessToTheSameLogAndSound) {
     if (!std::getenv("DISPLAY") || !Xdotool("version")) GTEST_SKIP() << "needs a display and xdotool";
+    // Where the player stands and looks along the way: recorded with the run, printed again by the replay.
+    std::string places;
+    for (int second = 10; second <= 40; second += 10)
+        places += std::to_string(second) + " print player Transform position\n" + std::to_string(second) +
+                  " print player Transform rotation\n";
     const int pid = Start({"--content", LOCURA_CONTENT_DIR, "--data-dir", dataDir.string(), "--scene", "TestRoom",
                            "--screen", std::to_string(kWidth) + "x" + std::to_string(kHeight), "--record", Path("play.rec"),
-                           "--audio-out", Path("played.wav")});
+                           "--audio-out", Path("played.wav"), "--script", WriteFile("places.script", places)});
     ASSERT_GT(pid, 0);
     ASSERT_TRUE(WaitFor("INFO Window ", 60s, "No window (")) << OutputSoFar();
     if (OutputSoFar().find("No window (") != std::string::npos) {
@@ -115,6 +121,10 @@ TEST_F(ReplayWindow, APlayerInTheWindowUntilDeathReplaysHeadlessToTheSameLogAndS
     ASSERT_NE(played.First("La locura actual alcanzó el máximo"), nullptr) << "the player died\n" << played.out;
     ASSERT_NE(played.First("Scene loaded: GameOver"), nullptr) << played.out;
     EXPECT_EQ(played.Count("ERROR", ""), 0) << played.out;
+    const std::vector<std::string> positions = played.Texts("print player Transform.position");
+    ASSERT_EQ(positions.size(), 4u) << played.out;
+    EXPECT_NE(positions.front(), positions.back()) << "the player walked";
+    EXPECT_EQ(played.Count("INFO", "Script run: every frame steps a fixed"), 0) << "the window's own frame times";
 
     const std::string recording = Bytes(Path("play.rec"));
     for (const char* line : {" key down W\n", " key down LeftShift\n", " key down A\n", " key down C\n", " mouse down 0 ",
