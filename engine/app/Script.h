@@ -7,6 +7,7 @@
 //   2.10 call-class Class Op [ARG]
 //   2.20 print ID Component field
 //   3.00 screenshot FILE.png           (the frame drawn at that time)
+//   4.00 focus lost|gained             (as when the window loses focus or the app goes to the background)
 //   9.00 quit
 // A recording (--record) adds the lines of what the platform gave the run:
 //   0 recording VERSION seed N scene NAME screen WxH window yes|no   (the header, first)
@@ -29,7 +30,7 @@
 namespace locura::app {
 
 struct ScriptCommand {
-    enum class Verb { Input, Call, CallClass, Print, Screenshot, Quit, Recording, Data, Frame, Window, End };
+    enum class Verb { Input, Call, CallClass, Print, Screenshot, Focus, Quit, Recording, Data, Frame, Window, End };
 
     /// Recording lines only.
     struct Recorded {
@@ -57,6 +58,7 @@ struct ScriptCommand {
     std::string member;  // the operation, or the field for Print
     std::optional<Json> arg;
     std::string file;    // Screenshot: the PNG to write
+    bool focused = true; // Focus: gained (true) or lost
     std::string text;    // the line without time and comment, for messages
     Recorded recorded;   // Recording, Data (file and arg), Frame, Window, End
 
