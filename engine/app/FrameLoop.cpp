@@ -28,11 +28,11 @@ bool FrameLoop::Step(const std::function<bool()>& stop) {
     if (LimitReached(frames) || stop()) return false;
     if (!backend.PumpEvents(sink)) return false;
     const float measured = backend.NextFrameSeconds();
-    world.BeginFrame(fixedFrameSeconds.value_or(measured));
-    if (script) {
-        script->RunDue(Time::RealTime());
-        if (script->QuitRequested()) return false;
-    }
+    const float seconds = fixedFrameSeconds.value_or(measured);
+    world.BeginFrame(seconds);
+    if (script) script->RunDue(Time::RealTime());
+    if (frameHook) frameHook(seconds);
+    if (script && script->QuitRequested()) return false;
     if (stop()) return false;
     world.RunFrame();
     backend.EndFrame();

@@ -38,6 +38,10 @@ public:
     bool Step(const std::function<bool()>& stop);
     long long FramesRun() const { return frames; }
 
+    /// Called in each frame once its clocks have moved and all its input is in (the window's
+    /// and the script's), before it runs, with the real seconds the frame covers (--record).
+    void SetFrameHook(std::function<void(float frameSeconds)> hook) { frameHook = std::move(hook); }
+
 private:
     bool LimitReached(long long frames) const;
 
@@ -48,6 +52,7 @@ private:
     FrameLimits limits;
     std::optional<float> fixedFrameSeconds;
     long long frames = 0;
+    std::function<void(float)> frameHook;
 };
 
 } // namespace locura::app
