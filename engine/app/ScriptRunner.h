@@ -46,6 +46,9 @@ public:
     /// size: both axes scale, so a press lands on the same interface element.
     static InputEvent MapToScreen(InputEvent event, int askedWidth, int askedHeight, int width, int height);
 
+    /// Told of every command other than input once it has run (a recording keeps them).
+    void SetObserver(std::function<void(const ScriptCommand&)> observe) { observer = std::move(observe); }
+
     /// Runs one command now, whatever its time.
     void Execute(const ScriptCommand& command);
 
@@ -79,6 +82,8 @@ private:
     bool ResolveTarget(const ScriptCommand& command, void*& target, const TypeInfo*& type, std::string& error) const;
     ReadContext Context() const;
     void Report(const ScriptCommand& command, const std::string& error) const;
+    /// "<file>:<line>" of a command, for messages.
+    std::string Where(const ScriptCommand& command) const;
 
     Script script;
     InputSink sink;
@@ -88,6 +93,7 @@ private:
     std::unique_ptr<SceneLoads> sceneLoads = std::make_unique<SceneLoads>();
     size_t loadsPassed = 0;   // loads before this index are behind the last wait
     double timeBase = 0;      // real time of the frame the last waited-for scene loaded
+    std::function<void(const ScriptCommand&)> observer;
 };
 
 } // namespace locura::app

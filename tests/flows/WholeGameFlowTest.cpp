@@ -21,21 +21,23 @@ namespace {
 struct Level {
     const char* scene;
     const char* solveScript;         // below the source tree; its times count from the level's load
-    std::vector<const char*> lines;  // log lines (their start) the level's puzzles write, in order
-    const char* leadsTo;             // the scene its exit loads today
+    std::vector<const char*> lines;  // log lines (their start) the level's puzzles write, in order,
+                                     // the last the change to the next scene
 };
 
 const std::vector<Level> kLevels = {
     {"Quelva",
-     "tests/flows/data/quelva.script",
-     {"Estoy interactuando con la llave.", " Los datos han sido guardados", "Clave válida: 1987",
-      "Cambiando a la escena: Menu"},
-     "Menu"},
+     "tests/flows/data/solve/Quelva.script",
+     {"Estoy interactuando con la llave.", " Los datos han sido guardados", "Estoy interactuando con la llave.",
+      "Clave válida: 1987", "Cambiando a la escena: Cabana"}},
+    {"Cabana",
+     "tests/flows/data/solve/Cabana.script",
+     {" Los datos han sido guardados", "Pieza recogida: medallón (1/3)", "Pieza recogida: medallón (2/3)",
+      " Los datos han sido guardados", "Pieza recogida: medallón (3/3)", "Cambiando a la escena: Sanatorio"}},
     {"Sanatorio",
      "tests/flows/data/solve/Sanatorio.script",
      {"Estoy interactuando con la llave.", " Los datos han sido guardados", "Clave válida: 1403",
-      "Cambiando a la escena: FINAL"},
-     "FINAL"},
+      "Cambiando a la escena: FINAL"}},
 };
 
 // The death run: the level, a time of its solve script after its save point, the lines that
@@ -47,8 +49,9 @@ struct Death {
     const char* resumeScript;
     std::vector<const char*> lines;
 };
-const Death kDeath = {"Quelva", 9.5, "tests/flows/data/whole_game/Quelva.continue.script",
-                      {"Clave válida: 1987", "Cambiando a la escena: Menu"}};
+const Death kDeath = {"Cabana", 2.0, "tests/flows/data/whole_game/Cabana.continue.script",
+                      {"Pieza recogida: medallón (1/3)", "Pieza recogida: medallón (2/3)",
+                       "Pieza recogida: medallón (3/3)", "Cambiando a la escena: Sanatorio"}};
 
 /// One scene of the chain: the lines played once it has loaded (times from its load) and the
 /// times at which the screenshot run takes a picture of it.
@@ -82,18 +85,10 @@ const std::vector<Section> kGameOverToContinue = {
 const Section kEnding = {"FINAL", "", {3.0, 10.0, 20.0}};
 const Section kTheEnd = {"Menu", "1.5 quit\n", {1.0}};
 
-/// Where a level's exit does not lead to the next level yet (one between them still to be
-/// built), the bot goes on through the fade of the scene it reached, as the missing level would.
-void BridgeTo(std::vector<Section>& chain, const Level& level, const std::string& next) {
-    if (level.leadsTo == next) return;
-    chain.push_back({level.leadsTo, "0.50 call fade ScreenFade FadeOut \"" + next + "\"\n", {}});
-}
-
-/// The levels from `first` on, each bridged to the one after it, then the ending and the menu.
+/// The levels from `first` on, each leading to the next, then the ending and the menu.
 void AddLevelsFrom(std::vector<Section>& chain, size_t first, const std::vector<Section>& played) {
     for (size_t i = first; i < kLevels.size(); ++i) {
         chain.push_back(played[i]);
-        BridgeTo(chain, kLevels[i], i + 1 < kLevels.size() ? kLevels[i + 1].scene : kEnding.scene);
     }
     chain.push_back(kEnding);
     chain.push_back(kTheEnd);
@@ -188,10 +183,7 @@ std::vector<Section> WholeGameWithADeath() {
     std::vector<Section> played;
     for (const Level& level : kLevels) played.push_back(LevelSection(level));
     std::vector<Section> chain = kLaunchToNewGame;
-    for (size_t i = 0; i < dies; ++i) {
-        chain.push_back(played[i]);
-        BridgeTo(chain, kLevels[i], kLevels[i + 1].scene);
-    }
+    for (size_t i = 0; i < dies; ++i) chain.push_back(played[i]);
     const Level& level = kLevels[dies];
     const std::string dying = CutAt(ReadSource(level.solveScript), kDeath.after) + std::to_string(kDeath.after) +
                               " call player LocuraSystem IncrementarLocura 1000\n";
