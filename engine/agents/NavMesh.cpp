@@ -55,19 +55,23 @@ rcConfig MakeConfig(const NavBuildSettings& s, const float* bmin, const float* b
     return cfg;
 }
 
+/// Gives the spans of the compact heightfield inside a prism, between two heights, an area.
+void MarkPrism(rcContext& context, const NavGeometry::Solid& prism, float low, float high, unsigned char area,
+               rcCompactHeightfield& compact) {
+    float verts[12];
+    for (int i = 0; i < 4; ++i) {
+        verts[i * 3] = prism.corners[i].x;
+        verts[i * 3 + 1] = prism.bottom;
+        verts[i * 3 + 2] = prism.corners[i].y;
+    }
+    rcMarkConvexPolyArea(&context, verts, 4, low, high, area, compact);
+}
+
 /// Floors inside solids are no ground; the top of a solid stays (it lies just above the cut).
 void CutSolids(rcContext& context, const std::vector<NavGeometry::Solid>& solids, float cellHeight,
                rcCompactHeightfield& compact) {
-    for (const NavGeometry::Solid& solid : solids) {
-        float verts[12];
-        for (int i = 0; i < 4; ++i) {
-            verts[i * 3] = solid.corners[i].x;
-            verts[i * 3 + 1] = solid.bottom;
-            verts[i * 3 + 2] = solid.corners[i].y;
-        }
-        rcMarkConvexPolyArea(&context, verts, 4, solid.bottom - cellHeight, solid.top - 2 * cellHeight, RC_NULL_AREA,
-                             compact);
-    }
+    for (const NavGeometry::Solid& solid : solids)
+        MarkPrism(context, solid, solid.bottom - cellHeight, solid.top - 2 * cellHeight, RC_NULL_AREA, compact);
 }
 
 bool IsUpright(const glm::mat4& m) {
@@ -118,15 +122,7 @@ bool Inside(const NavGeometry::Solid& s, const glm::vec2& p) {
 
 void MarkDoorways(rcContext& context, const std::vector<NavGeometry::Solid>& doorways, float climb,
                   rcCompactHeightfield& compact) {
-    for (const NavGeometry::Solid& d : doorways) {
-        float verts[12];
-        for (int i = 0; i < 4; ++i) {
-            verts[i * 3] = d.corners[i].x;
-            verts[i * 3 + 1] = d.bottom;
-            verts[i * 3 + 2] = d.corners[i].y;
-        }
-        rcMarkConvexPolyArea(&context, verts, 4, d.bottom - climb, d.top, kDoorwayArea, compact);
-    }
+    for (const NavGeometry::Solid& d : doorways) MarkPrism(context, d, d.bottom - climb, d.top, kDoorwayArea, compact);
 }
 
 } // namespace
