@@ -1,15 +1,22 @@
 #include "engine/agents/NavMesh.h"
 
+#ifdef LOCURA_NO_NAVIGATION
+// A build without Recast/Detour (the browser build where Debian's source of them cannot be
+// had): no mesh is ever built, so nothing below is reached; this completes the filter's type.
+class dtQueryFilter {};
+#else
 #include <recastnavigation/DetourNavMesh.h>
 #include <recastnavigation/DetourNavMeshBuilder.h>
 #include <recastnavigation/DetourNavMeshQuery.h>
 #include <recastnavigation/Recast.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
 
 namespace locura {
 
+#ifndef LOCURA_NO_NAVIGATION
 namespace {
 
 constexpr unsigned short kWalkFlag = 1;
@@ -74,25 +81,6 @@ void CutSolids(rcContext& context, const std::vector<NavGeometry::Solid>& solids
         MarkPrism(context, solid, solid.bottom - cellHeight, solid.top - 2 * cellHeight, RC_NULL_AREA, compact);
 }
 
-bool IsUpright(const glm::mat4& m) {
-    const glm::vec3 up = glm::vec3(m[1]);
-    return std::abs(up.x) < 1e-4f && std::abs(up.z) < 1e-4f;
-}
-
-/// The footprint and height range of an upright box over the unit cube.
-NavGeometry::Solid Prism(const glm::mat4& m) {
-    NavGeometry::Solid solid;
-    const glm::vec2 footprint[4] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
-    for (int i = 0; i < 4; ++i) {
-        const glm::vec3 v = glm::vec3(m * glm::vec4(footprint[i].x, -0.5f, footprint[i].y, 1));
-        solid.corners[i] = {v.x, v.z};
-    }
-    const float y0 = (m * glm::vec4(0, -0.5f, 0, 1)).y, y1 = (m * glm::vec4(0, 0.5f, 0, 1)).y;
-    solid.bottom = std::min(y0, y1);
-    solid.top = std::max(y0, y1);
-    return solid;
-}
-
 /// The footprint grown by `pad` on every side: a leaf is thinner than a cell, and the
 /// doorway must reach past the door's thickness to the floor agents stand on either side.
 NavGeometry::Solid Grown(const NavGeometry::Solid& s, float pad) {
@@ -123,6 +111,30 @@ bool Inside(const NavGeometry::Solid& s, const glm::vec2& p) {
 void MarkDoorways(rcContext& context, const std::vector<NavGeometry::Solid>& doorways, float climb,
                   rcCompactHeightfield& compact) {
     for (const NavGeometry::Solid& d : doorways) MarkPrism(context, d, d.bottom - climb, d.top, kDoorwayArea, compact);
+}
+
+} // namespace
+#endif
+
+namespace {
+
+bool IsUpright(const glm::mat4& m) {
+    const glm::vec3 up = glm::vec3(m[1]);
+    return std::abs(up.x) < 1e-4f && std::abs(up.z) < 1e-4f;
+}
+
+/// The footprint and height range of an upright box over the unit cube.
+NavGeometry::Solid Prism(const glm::mat4& m) {
+    NavGeometry::Solid solid;
+    const glm::vec2 footprint[4] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
+    for (int i = 0; i < 4; ++i) {
+        const glm::vec3 v = glm::vec3(m * glm::vec4(footprint[i].x, -0.5f, footprint[i].y, 1));
+        solid.corners[i] = {v.x, v.z};
+    }
+    const float y0 = (m * glm::vec4(0, -0.5f, 0, 1)).y, y1 = (m * glm::vec4(0, 0.5f, 0, 1)).y;
+    solid.bottom = std::min(y0, y1);
+    solid.top = std::max(y0, y1);
+    return solid;
 }
 
 } // namespace
@@ -159,13 +171,21 @@ void NavGeometry::AddBox(const glm::mat4& m) {
 }
 
 NavMesh::~NavMesh() {
+#ifdef LOCURA_NO_NAVIGATION
+    (void)query;
+#else
     dtFreeNavMeshQuery(query);
     dtFreeNavMesh(mesh);
+#endif
 }
 
 std::unique_ptr<NavMesh> NavMesh::Build(const NavGeometry& geometry, const NavBuildSettings& settings,
                                         std::string& why) {
     if (geometry.Empty()) return why = "no static colliders", nullptr;
+#ifdef LOCURA_NO_NAVIGATION
+    (void)settings;
+    return why = "this build has no navigation library (Recast/Detour)", nullptr;
+#else
     if (settings.cellSize <= 0 || settings.cellHeight <= 0 || settings.agentRadius < 0 || settings.agentHeight <= 0)
         return why = "cell sizes and agent height must be above 0", nullptr;
     const float* verts = &geometry.vertices[0].x;
@@ -244,8 +264,16 @@ std::unique_ptr<NavMesh> NavMesh::Build(const NavGeometry& geometry, const NavBu
     ApplyWalkFilter(*nav->filter);
     nav->FindDoorwayPolygons(doorways);
     return nav;
+#endif
 }
 
+#ifdef LOCURA_NO_NAVIGATION
+void NavMesh::ApplyWalkFilter(dtQueryFilter&) {}
+
+void NavMesh::FindDoorwayPolygons(const std::vector<NavGeometry::Solid>&) {}
+
+void NavMesh::SetDoorwayOpen(int, bool) {}
+#else
 void NavMesh::ApplyWalkFilter(dtQueryFilter& f) {
     f.setIncludeFlags(kWalkFlag);
     f.setExcludeFlags(kClosedDoorFlag);
@@ -276,18 +304,23 @@ void NavMesh::FindDoorwayPolygons(const std::vector<NavGeometry::Solid>& marked)
     }
 }
 
-int NavMesh::DoorwayPolygonCount(int doorway) const {
-    if (doorway < 0 || doorway >= DoorwayCount()) return 0;
-    return static_cast<int>(doorways[static_cast<size_t>(doorway)].size());
-}
-
 void NavMesh::SetDoorwayOpen(int doorway, bool open) {
     if (doorway < 0 || doorway >= DoorwayCount()) return;
     for (unsigned long long ref : doorways[static_cast<size_t>(doorway)])
         mesh->setPolyFlags(static_cast<dtPolyRef>(ref), open ? kWalkFlag : kWalkFlag | kClosedDoorFlag);
 }
+#endif
+
+int NavMesh::DoorwayPolygonCount(int doorway) const {
+    if (doorway < 0 || doorway >= DoorwayCount()) return 0;
+    return static_cast<int>(doorways[static_cast<size_t>(doorway)].size());
+}
 
 bool NavMesh::NearestPoint(const glm::vec3& point, glm::vec3& out, float reach) const {
+#ifdef LOCURA_NO_NAVIGATION
+    (void)point, (void)out, (void)reach;
+    return false;
+#else
     const float extents[3] = {reach, reach, reach};
     dtPolyRef ref = 0;
     float nearest[3];
@@ -298,10 +331,15 @@ bool NavMesh::NearestPoint(const glm::vec3& point, glm::vec3& out, float reach) 
     if (d.x > reach || d.y > reach || d.z > reach) return false;
     out = found;
     return true;
+#endif
 }
 
 bool NavMesh::FindPath(const glm::vec3& from, const glm::vec3& to, std::vector<glm::vec3>& corners) const {
     corners.clear();
+#ifdef LOCURA_NO_NAVIGATION
+    (void)from, (void)to;
+    return false;
+#else
     const float extents[3] = {2, 2, 2};
     dtPolyRef startRef = 0, endRef = 0;
     float start[3], end[3];
@@ -325,6 +363,7 @@ bool NavMesh::FindPath(const glm::vec3& from, const glm::vec3& to, std::vector<g
         return false;
     for (int i = 0; i < ncorners; ++i) corners.emplace_back(straight[i * 3], straight[i * 3 + 1], straight[i * 3 + 2]);
     return reached;
+#endif
 }
 
 } // namespace locura
