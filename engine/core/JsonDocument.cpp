@@ -1,7 +1,6 @@
 #include "engine/core/JsonDocument.h"
 
 #include <algorithm>
-#include <bit>
 #include <charconv>
 #include <cstring>
 #include <functional>
@@ -82,28 +81,6 @@ constexpr SpaceBytes kSpace;
 // Keys of one scene entry mostly differ in length or first letter: no call to compare bytes.
 bool SameKey(std::string_view a, std::string_view b) {
     return a.size() == b.size() && (a.empty() || (a[0] == b[0] && std::memcmp(a.data(), b.data(), a.size()) == 0));
-}
-
-static_assert(std::endian::native == std::endian::little, "the word scan below reads the lowest byte first");
-
-// The first byte at or after `s` that a text cannot run over. Eight bytes at a time: a byte
-// test that may also flag bytes above a flagged one still finds the lowest exactly.
-const char* SkipPlainText(const char* s, const char* end) {
-    constexpr uint64_t kOnes = 0x0101010101010101ull;
-    constexpr uint64_t kHigh = 0x8080808080808080ull;
-    while (end - s >= 8) {
-        uint64_t word;
-        std::memcpy(&word, s, 8);
-        const uint64_t quote = word ^ (kOnes * '"');
-        const uint64_t backslash = word ^ (kOnes * '\\');
-        const uint64_t flagged = (((quote - kOnes) & ~quote) | ((backslash - kOnes) & ~backslash) |
-                                  ((word - kOnes * 0x20) & ~word) | word) &
-                                 kHigh;
-        if (flagged) return s + (std::countr_zero(flagged) >> 3);
-        s += 8;
-    }
-    while (s < end && !kSpecial.table[static_cast<unsigned char>(*s)]) ++s;
-    return s;
 }
 
 std::string Describe(char c) {
@@ -272,7 +249,7 @@ private:
         const char* open = p++;
         const char* start = p;
         while (p < end) {
-            p = SkipPlainText(p, end);
+            while (p < end && !kSpecial.table[static_cast<unsigned char>(*p)]) ++p;
             if (p == end) break;
             unsigned char c = static_cast<unsigned char>(*p);
             if (c == '"') {

@@ -74,9 +74,9 @@ TEST(JsonDocument, NumbersReadExactlyAsTheFullConversionReadsThem) {
     }
 }
 
-// Texts are scanned eight bytes at a time: a quote, escape, control character or multi-byte
-// sequence is found at every place in the word, and near the end of the document.
-TEST(JsonDocument, TextsEndWhereverTheSpecialByteFallsInAWord) {
+// A quote, escape, control character or multi-byte sequence is found after plain runs of
+// every short length, and a text open at the end of the document is a fault.
+TEST(JsonDocument, TextsOfEveryShortLengthEndAtTheirSpecialByte) {
     for (size_t before = 0; before < 17; ++before) {
         const std::string plain(before, 'x');
         JsonDocument doc;
