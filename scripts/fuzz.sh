@@ -6,7 +6,7 @@
 # and writes any crashing input to build-sanitize/fuzz-crashes/TARGET/. Exit status 0: clean.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-targets=(scene prefab scene_play save prefs anim_controller anim_clip script)
+targets=(scene prefab scene_play save prefs anim_controller anim_clip script level)
 if [ "${1:-}" = "list" ] || [ $# -lt 2 ]; then
   [ "${1:-}" = "list" ] || echo "usage: bash scripts/fuzz.sh TARGET SECONDS   (TARGET: ${targets[*]})" >&2
   [ "${1:-}" = "list" ] && printf '%s\n' "${targets[@]}"
@@ -37,6 +37,7 @@ case $target in
   prefab) copy_seeds content/prefabs/*.prefab.json ;;
   anim_controller) copy_seeds content/anim/*.controller.json ;;
   anim_clip) copy_seeds content/anim/*.clip.json ;;
+  level) copy_seeds content/levels/*.level ;;
 esac
 copy_seeds fuzz/seeds/"$target"/*
 

@@ -10,6 +10,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/OpenALBackend.h"
+#include "engine/core/AppFocus.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/Random.h"
@@ -133,7 +134,9 @@ long long FramesFor(double seconds, float frameSeconds) {
 
 void FocusChanged(World& world, bool focused) {
     AudioSystem::Of(world).SetDevicePaused(!focused);
-    // A phone kills backgrounded apps without a normal exit: the preferences go to storage first.
+    AppFocus::SetFocused(focused);
+    // A phone kills backgrounded apps without a normal exit: what the game keeps (settings,
+    // once-only triggers) goes to storage now, after the listeners had their say.
     if (!focused) Prefs::Save();
 }
 

@@ -30,7 +30,8 @@ inline constexpr int kExitBadArguments = 2;  // bad command line or script; noth
 int Run(int argc, char** argv, const AppInfo& info);
 
 /// The window lost (false) or regained (true) focus, or the app went to the background and
-/// came back: sound holds or goes on, and on leaving the preferences are written to storage.
+/// came back: sound holds or goes on, AppFocus's listeners hear of it (a level pauses), and on
+/// leaving the preferences are written to storage. Script lines `focus lost|gained` come here too.
 void FocusChanged(World& world, bool focused);
 
 /// Ends the run after the current frame (the game's quit button). Safe to call at any time.

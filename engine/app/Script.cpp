@@ -230,6 +230,13 @@ bool ReadCommand(LineReader& r, const std::string& verb, ScriptCommand& c) {
         c.verb = Verb::Screenshot;
         return r.Word("file", c.file) && r.End();
     }
+    if (verb == "focus") {
+        c.verb = Verb::Focus;
+        int change = 0;
+        if (!r.Choice("focus change", {"lost", "gained"}, change)) return false;
+        c.focused = change == 1;
+        return r.End();
+    }
     if (verb == "quit") {
         c.verb = Verb::Quit;
         return r.End();

@@ -7,6 +7,7 @@
 //   2.10 call-class Class Op [ARG]
 //   2.20 print ID Component field
 //   3.00 screenshot FILE.png           (the frame drawn at that time)
+//   4.00 focus lost|gained             (as when the window loses focus or the app goes to the background)
 //   9.00 quit
 // An ID or name with spaces is written as a JSON string: "Main Camera".
 #pragma once
@@ -21,7 +22,7 @@
 namespace locura::app {
 
 struct ScriptCommand {
-    enum class Verb { Input, Call, CallClass, Print, Screenshot, Quit };
+    enum class Verb { Input, Call, CallClass, Print, Screenshot, Focus, Quit };
 
     double time = 0;     // real seconds since start
     int line = 0;        // 1-based, in the script file
@@ -32,6 +33,7 @@ struct ScriptCommand {
     std::string member;  // the operation, or the field for Print
     std::optional<Json> arg;
     std::string file;    // Screenshot: the PNG to write
+    bool focused = true; // Focus: gained (true) or lost
     std::string text;    // the line without time and comment, for messages
 };
 

@@ -1,5 +1,6 @@
 #include "engine/app/ScriptRunner.h"
 
+#include "engine/app/App.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/TypeRegistry.h"
@@ -30,6 +31,7 @@ void ScriptRunner::Execute(const ScriptCommand& command) {
     case Verb::CallClass: CallClass(command); return;
     case Verb::Print: Print(command); return;
     case Verb::Screenshot: Screenshot(command); return;
+    case Verb::Focus: Focus(command); return;
     case Verb::Quit: quit = true; return;
     }
 }
@@ -94,6 +96,12 @@ void ScriptRunner::Screenshot(const ScriptCommand& command) {
     World* world = World::CurrentOrNull();
     if (!world) return Report(command, "no running World to draw");
     RenderSystem::Of(*world).RequestScreenshot(command.file);
+}
+
+void ScriptRunner::Focus(const ScriptCommand& command) {
+    World* world = World::CurrentOrNull();
+    if (!world) return Report(command, "no running World");
+    FocusChanged(*world, command.focused);
 }
 
 bool ScriptRunner::ResolveTarget(const ScriptCommand& command, void*& target, const TypeInfo*& type,

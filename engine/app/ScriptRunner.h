@@ -1,6 +1,7 @@
 // Runs a script's commands as their times come due. Input lines go to an input sink; call,
 // call-class and print go through the type registry against the current World; screenshot
-// asks the World's render system for the frame about to be drawn; quit ends the run. A command that names an unknown object, component, field or operation, or whose
+// asks the World's render system for the frame about to be drawn; focus reports the window's
+// focus as the window would (FocusChanged); quit ends the run. A command that names an unknown object, component, field or operation, or whose
 // argument does not convert, writes one ERROR line and the run goes on.
 #pragma once
 #include "engine/app/Script.h"
@@ -47,6 +48,7 @@ private:
     void CallClass(const ScriptCommand& command);
     void Print(const ScriptCommand& command);
     void Screenshot(const ScriptCommand& command);
+    void Focus(const ScriptCommand& command);
     /// The object's component (or the object itself for "SceneObject") named by the command.
     bool ResolveTarget(const ScriptCommand& command, void*& target, const TypeInfo*& type, std::string& error) const;
     ReadContext Context() const;

@@ -139,7 +139,6 @@ void SdlEventTranslator::TranslateKey(const SDL_KeyboardEvent& key, bool down, S
     e.kind = down ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp;
     e.key = name;
     out.input.push_back(e);
-    if (down && name == "Escape") out.quit = true;
 }
 
 void SdlEventTranslator::TranslateWindow(const SDL_WindowEvent& window, SdlEventResult& out) {

@@ -2,12 +2,16 @@
 
 #include "engine/core/TypeRegistry.h"
 
+#include <algorithm>
+
 namespace locura {
 
 const Material* FilmNoiseEffect::EffectMaterial() const {
-    material.SetFloat("_GrainIntensity", grainIntensity);
+    if (!(strength > 0)) return nullptr;
+    const float scale = std::min(strength, 1.0f);
+    material.SetFloat("_GrainIntensity", grainIntensity * scale);
     material.SetFloat("_GrainSize", grainSize);
-    material.SetFloat("_ScratchIntensity", scratchIntensity);
+    material.SetFloat("_ScratchIntensity", scratchIntensity * scale);
     material.SetFloat("_ScratchFps", scratchFps);
     material.SetFloat("_Monochrome", monochrome ? 1.0f : 0.0f);
     return &material;
@@ -22,4 +26,5 @@ LOCURA_REGISTER_NAMED(locura::FilmNoiseEffect, "FilmNoiseEffect") {
     c.Field("scratchIntensity", &FilmNoiseEffect::scratchIntensity);
     c.Field("scratchFps", &FilmNoiseEffect::scratchFps);
     c.Field("monochrome", &FilmNoiseEffect::monochrome);
+    c.Field("strength", &FilmNoiseEffect::strength);
 }

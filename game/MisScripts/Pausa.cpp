@@ -1,5 +1,6 @@
 #include "game/MisScripts/Pausa.h"
 
+#include "engine/core/AppFocus.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
@@ -22,6 +23,22 @@ void Pausa::OnStart() {
     // The previous scene may have been left paused.
     Time::SetTimeScale(1);
     MostrarPanel(false);
+    // A level that loads while the player looks elsewhere waits for them behind the panel.
+    if (!AppFocus::Focused()) PauseGame();
+}
+
+void Pausa::OnActivated() {
+    focusToken = AppFocus::AddChanged([this](bool focused) { FocoCambiado(focused); });
+}
+
+void Pausa::OnDeactivated() {
+    AppFocus::RemoveChanged(focusToken);
+    focusToken = 0;
+}
+
+void Pausa::FocoCambiado(bool focused) {
+    if (focused || isPaused) return;
+    PauseGame();
 }
 
 void Pausa::MostrarPanel(bool visible) {

@@ -24,7 +24,7 @@ void FovKick::OnPhysicsStep() {
     if (!camera || !controller) return;
     const float widened = m_OriginalFov + m_Ammount;
     const float rate = m_Delay > 0 ? m_Ammount / m_Delay : m_Ammount / Time::kPhysicsStep;
-    if (controller->Input_Sprint && !controller->Input_Crouch) {
+    if (m_Kick && controller->Input_Sprint && !controller->Input_Crouch) {
         if (camera->fieldOfView == widened) return;
         m_CurrentFov += rate * Time::kPhysicsStep;
     } else {
@@ -38,6 +38,7 @@ void FovKick::OnPhysicsStep() {
 LOCURA_REGISTER(FovKick) {
     c.Field("m_Ammount", &FovKick::m_Ammount);
     c.Field("m_Delay", &FovKick::m_Delay);
+    c.Field("m_Kick", &FovKick::m_Kick);
     c.Field("m_OriginalFov", &FovKick::m_OriginalFov);
     c.Field("m_CurrentFov", &FovKick::m_CurrentFov);
 }

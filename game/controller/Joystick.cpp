@@ -44,10 +44,13 @@ void Joystick::OnStart() {
         knob->anchorMax = glm::vec2(0.5f);
         knob->anchoredPosition = glm::vec2(0);
     }
+    // The bounds come from where the area really is on screen (top-down y, as the touch test
+    // reads them): its anchored position is a screen place only while it hangs from the
+    // canvas's bottom-left corner, and the left-handed layout hangs it from the right.
     if (RectTransform* area = m_JoystickTouchArea.Get()) {
-        const float scale = Scale();
-        m_JoystickTouchAreaMinPosition = area->anchoredPosition * scale;
-        m_JoystickTouchAreaMaxPosition = (area->anchoredPosition + area->Rect().size) * scale;
+        const UiRect onScreen = area->ScreenRect();
+        m_JoystickTouchAreaMinPosition = {onScreen.min.x, m_ScreenHeight - onScreen.Max().y};
+        m_JoystickTouchAreaMaxPosition = {onScreen.Max().x, m_ScreenHeight - onScreen.min.y};
     }
     PointerUp();
     OnChangeSettings();
@@ -89,7 +92,8 @@ void Joystick::OnPointerDown(const PointerEventData& data) {
     m_PointerIsInJoystickArea = true;
     if (m_JoystickMode == JoystickMode::FixedFloating) m_FixedFloatPivot = data.position;
     if (FloatsRing())
-        if (RectTransform* ring = m_HandleBaseRectTransform.Get()) ring->anchoredPosition = data.position / Scale();
+        if (RectTransform* ring = m_HandleBaseRectTransform.Get())
+            ring->anchoredPosition += (data.position - ring->ScreenRect().Center()) / Scale();
     Drag(data.position);
     ShowKnob();
 }
@@ -134,7 +138,7 @@ bool Joystick::InsideTouchArea(glm::vec2 p) const {
 glm::vec2 Joystick::Offset(glm::vec2 screenPoint) const {
     const float scale = Scale();
     if (inputRule == InputRule::RelativeToPivot) return (screenPoint - m_FixedFloatPivot) / scale;
-    return (screenPoint - m_HandleBaseRectTransform->anchoredPosition * scale) / scale;
+    return (screenPoint - m_HandleBaseRectTransform->ScreenRect().Center()) / scale;
 }
 
 glm::vec2 Joystick::ClampToRing(glm::vec2 offset) {

@@ -15,8 +15,9 @@ namespace GameSettings {
 namespace {
 
 bool DefaultOf(std::string_view key) {
-    // Everything a player sees and hears is on until they turn it off; mutes start off.
-    return key != kInverted && key != kMuteMusic && key != kMuteSfx;
+    // Everything a player sees and hears is on until they turn it off; mutes, inversion and
+// left-handed controls start off.
+    return key != kInverted && key != kMuteMusic && key != kMuteSfx && key != kLeftHanded;
 }
 
 float Clamped(float value, float low, float high, float fallback) {
@@ -24,7 +25,7 @@ float Clamped(float value, float low, float high, float fallback) {
     return std::clamp(value, low, high);
 }
 
-float StoredVolume(const char* key) { return Clamped(Prefs::GetFloat(key, 1.0f), 0.0f, 1.0f, 1.0f); }
+float StoredFraction(const char* key) { return Clamped(Prefs::GetFloat(key, 1.0f), 0.0f, 1.0f, 1.0f); }
 float StoredSensitivity(const char* key) {
     return Clamped(Prefs::GetFloat(key, 1.0f), kMinSensitivity, kMaxSensitivity, 1.0f);
 }
@@ -38,8 +39,8 @@ void ApplyGroup(const char* name, float volume, bool muted) {
 
 } // namespace
 
-float MusicVolume() { return StoredVolume(kMusicVolume); }
-float SFXVolume() { return StoredVolume(kSFXVolume); }
+float MusicVolume() { return StoredFraction(kMusicVolume); }
+float SFXVolume() { return StoredFraction(kSFXVolume); }
 float XSensitivity() { return StoredSensitivity(kXSensitivity); }
 float YSensitivity() { return StoredSensitivity(kYSensitivity); }
 bool Inverted() { return Flag(kInverted); }
@@ -48,6 +49,11 @@ bool CameraEffects() { return Flag(kCameraEffects); }
 bool Shadows() { return Flag(kShadows); }
 bool MuteMusic() { return Flag(kMuteMusic); }
 bool MuteSfx() { return Flag(kMuteSfx); }
+float HeadBob() { return StoredFraction(kHeadBob); }
+float CameraShake() { return StoredFraction(kCameraShake); }
+float FilmNoise() { return StoredFraction(kFilmNoise); }
+bool FovKick() { return Flag(kFovKick); }
+bool LeftHanded() { return Flag(kLeftHanded); }
 
 bool Flag(const char* key) { return Prefs::GetInt(key, DefaultOf(key) ? 1 : 0) != 0; }
 void SetFlag(const char* key, bool value) { Prefs::SetInt(key, value ? 1 : 0); }

@@ -15,6 +15,12 @@ inline constexpr const char* kCameraEffects = "CameraEffects";    // 0/1: the ta
 inline constexpr const char* kShadows = "Shadows";                // 0/1: the lamp casts shadows
 inline constexpr const char* kMuteMusic = "Mobile_MuteMusic";     // 0/1
 inline constexpr const char* kMuteSfx = "Mobile_MuteSfx";         // 0/1
+// Comfort: how much the view moves on its own, for players whom motion makes sick.
+inline constexpr const char* kHeadBob = "HeadBob";                // float 0..1 of the walk's sway
+inline constexpr const char* kCameraShake = "CameraShake";        // float 0..1 of a shake's reach
+inline constexpr const char* kFilmNoise = "FilmNoise";            // float 0..1 of the grain and scratches
+inline constexpr const char* kFovKick = "FovKick";                // 0/1: the view widens while sprinting
+inline constexpr const char* kLeftHanded = "LeftHanded";          // 0/1: joystick right, buttons left
 
 // Captions of the sounds that matter; with no stored choice they are on exactly while the
 // effects are muted or silent.
@@ -35,11 +41,16 @@ bool CameraEffects();
 bool Shadows();
 bool MuteMusic();
 bool MuteSfx();
+float HeadBob();
+float CameraShake();
+float FilmNoise();
+bool FovKick();
+bool LeftHanded();
 
 /// A flag's stored value with its default (every flag above).
 bool Flag(const char* key);
 void SetFlag(const char* key, bool value);
-/// Stores a volume (clamped to 0..1) or a sensitivity (clamped to its range).
+/// Stores a volume or a comfort strength (clamped to 0..1) or a sensitivity (clamped to its range).
 void SetVolume(const char* key, float value);
 void SetSensitivity(const char* key, float value);
 

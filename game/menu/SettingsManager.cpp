@@ -13,6 +13,9 @@ void SettingsManager::OnStart() {
     Bind(sfxSlider, SFXVolume(), &SettingsManager::SetSFXVolume);
     Bind(xSensitivitySlider, XSensitivity(), &SettingsManager::SetXSensitivity);
     Bind(ySensitivitySlider, YSensitivity(), &SettingsManager::SetYSensitivity);
+    Bind(headBobSlider, GameSettings::HeadBob(), &SettingsManager::SetHeadBob);
+    Bind(cameraShakeSlider, CameraShake(), &SettingsManager::SetCameraShake);
+    Bind(filmNoiseSlider, FilmNoise(), &SettingsManager::SetFilmNoise);
     ShowChecks();
     ApplyAudio();
 }
@@ -35,6 +38,7 @@ void SettingsManager::ShowChecks() {
     const std::pair<locura::Ref<locura::SceneObject>*, const char*> checks[] = {
         {&muteMusicCheck, kMuteMusic}, {&muteSfxCheck, kMuteSfx},           {&invertedCheck, kInverted},
         {&showHudCheck, kShowHUD},     {&cameraEffectsCheck, kCameraEffects}, {&shadowsCheck, kShadows},
+        {&fovKickCheck, kFovKick},     {&leftHandedCheck, kLeftHanded},
     };
     for (const auto& [check, key] : checks)
         if (locura::SceneObject* object = check->Get()) object->SetActive(Flag(key));
@@ -49,14 +53,16 @@ void SettingsManager::Toggle(const char* key) {
     Changed();
 }
 
-void SettingsManager::SetMusicVolume(float value) {
-    SetVolume(kMusicVolume, value);
+void SettingsManager::Store(const char* key, float value) {
+    SetVolume(key, value);
     Changed();
 }
-void SettingsManager::SetSFXVolume(float value) {
-    SetVolume(kSFXVolume, value);
-    Changed();
-}
+
+void SettingsManager::SetMusicVolume(float value) { Store(kMusicVolume, value); }
+void SettingsManager::SetSFXVolume(float value) { Store(kSFXVolume, value); }
+void SettingsManager::SetHeadBob(float value) { Store(kHeadBob, value); }
+void SettingsManager::SetCameraShake(float value) { Store(kCameraShake, value); }
+void SettingsManager::SetFilmNoise(float value) { Store(kFilmNoise, value); }
 void SettingsManager::SetXSensitivity(float value) {
     SetSensitivity(kXSensitivity, value);
     Changed();
@@ -71,6 +77,8 @@ void SettingsManager::ToggleInverted() { Toggle(kInverted); }
 void SettingsManager::ToggleShowHUD() { Toggle(kShowHUD); }
 void SettingsManager::ToggleCameraEffects() { Toggle(kCameraEffects); }
 void SettingsManager::ToggleShadows() { Toggle(kShadows); }
+void SettingsManager::ToggleFovKick() { Toggle(kFovKick); }
+void SettingsManager::ToggleLeftHanded() { Toggle(kLeftHanded); }
 // Captions follow the mute until the player chooses; the first tap stores the opposite of
 // what they see.
 void SettingsManager::ToggleCaptions() {
@@ -91,6 +99,11 @@ LOCURA_REGISTER(SettingsManager) {
     c.Field("showHudCheck", &SettingsManager::showHudCheck);
     c.Field("cameraEffectsCheck", &SettingsManager::cameraEffectsCheck);
     c.Field("shadowsCheck", &SettingsManager::shadowsCheck);
+    c.Field("headBobSlider", &SettingsManager::headBobSlider);
+    c.Field("cameraShakeSlider", &SettingsManager::cameraShakeSlider);
+    c.Field("filmNoiseSlider", &SettingsManager::filmNoiseSlider);
+    c.Field("fovKickCheck", &SettingsManager::fovKickCheck);
+    c.Field("leftHandedCheck", &SettingsManager::leftHandedCheck);
     c.Field("captionsCheck", &SettingsManager::captionsCheck);
     c.Op("SetMusicVolume", &SettingsManager::SetMusicVolume);
     c.Op("SetSFXVolume", &SettingsManager::SetSFXVolume);
@@ -102,6 +115,11 @@ LOCURA_REGISTER(SettingsManager) {
     c.Op("ToggleShowHUD", &SettingsManager::ToggleShowHUD);
     c.Op("ToggleCameraEffects", &SettingsManager::ToggleCameraEffects);
     c.Op("ToggleShadows", &SettingsManager::ToggleShadows);
+    c.Op("SetHeadBob", &SettingsManager::SetHeadBob);
+    c.Op("SetCameraShake", &SettingsManager::SetCameraShake);
+    c.Op("SetFilmNoise", &SettingsManager::SetFilmNoise);
+    c.Op("ToggleFovKick", &SettingsManager::ToggleFovKick);
+    c.Op("ToggleLeftHanded", &SettingsManager::ToggleLeftHanded);
     c.Op("ToggleCaptions", &SettingsManager::ToggleCaptions);
     c.Op("SaveSettings", &SettingsManager::SaveSettings);
 }

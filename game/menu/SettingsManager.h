@@ -1,10 +1,13 @@
-// The settings screens' controls: four sliders (music and effects volume, horizontal and
-// vertical look sensitivity) and seven on/off buttons (captions among them), each showing its check mark while on.
+// The settings screens' controls: seven sliders (music and effects volume, horizontal and
+// vertical look sensitivity; the comfort tab's head bob, camera shake and film noise, 0..1 for
+// 0..100 %) and nine on/off buttons (captions, the field-of-view kick and left-handed controls
+// among them), each showing its check mark while on.
 // On its first frame the controls show the stored values; every change is stored in the
 // preferences and applied to the game at once (SettingsApplier). SaveSettings() writes the
 // store (also when the menu goes away), so the values hold across runs.
 // Scene data: musicSlider, sfxSlider, xSensitivitySlider, ySensitivitySlider, muteMusicCheck,
-// muteSfxCheck, invertedCheck, showHudCheck, cameraEffectsCheck, shadowsCheck, captionsCheck.
+// muteSfxCheck, invertedCheck, showHudCheck, cameraEffectsCheck, shadowsCheck, captionsCheck,
+// headBobSlider, cameraShakeSlider, filmNoiseSlider, fovKickCheck, leftHandedCheck.
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
@@ -24,6 +27,11 @@ public:
     locura::Ref<locura::SceneObject> showHudCheck;
     locura::Ref<locura::SceneObject> cameraEffectsCheck;
     locura::Ref<locura::SceneObject> shadowsCheck;
+    locura::Ref<locura::Slider> headBobSlider;
+    locura::Ref<locura::Slider> cameraShakeSlider;
+    locura::Ref<locura::Slider> filmNoiseSlider;
+    locura::Ref<locura::SceneObject> fovKickCheck;
+    locura::Ref<locura::SceneObject> leftHandedCheck;
     locura::Ref<locura::SceneObject> captionsCheck;
 
     void SetMusicVolume(float value);
@@ -36,6 +44,11 @@ public:
     void ToggleShowHUD();
     void ToggleCameraEffects();
     void ToggleShadows();
+    void SetHeadBob(float value);
+    void SetCameraShake(float value);
+    void SetFilmNoise(float value);
+    void ToggleFovKick();
+    void ToggleLeftHanded();
     void ToggleCaptions();
     /// Writes the preferences store.
     void SaveSettings();
@@ -50,6 +63,7 @@ private:
     };
     void Bind(locura::Ref<locura::Slider>& slider, float stored, void (SettingsManager::*set)(float));
     void Toggle(const char* key);
+    static void Store(const char* key, float value);
     void ShowChecks();
     static void Changed();
 

@@ -31,8 +31,9 @@ constexpr const char* kScript = R"(# "Idioma" is up at 5.8 s: Español, top righ
 24.6 touch up 0 640 360
 # the intro film from 26.9 s, 12 s, then the fade: "Quelva" at 41.2 s; the player is put in
 # the corridor (beyond the hall's locked door, which the level's own test plays through) and
-# walks north into its save point with the joystick (173, 173 on this screen) pushed forward
-41.5 call player Transform SetPosition [1, 0.1, 4.4]
+# walks north into its save point at the foot of the stairs with the joystick (173, 173 on this
+# screen) pushed forward
+41.5 call player Transform SetPosition [0, 0.1, 6.2]
 42.0 touch down 1 173 173
 42.02 touch move 1 173 273
 44.3 touch up 1 173 273
@@ -89,8 +90,8 @@ TEST_F(GameFlow, FromStartUpThroughDeathBackToTheLastSavePoint) {
     nlohmann::json save = nlohmann::json::parse(SaveFile());
     EXPECT_EQ(save["nombreEscena"], "Quelva");
     EXPECT_EQ(save["idioma"], 1);
-    EXPECT_GT(save["posZ"].get<float>(), 4.6f) << "written on entering the corridor's save point (z 5 to 7)";
-    EXPECT_LT(save["posZ"].get<float>(), 7.0f);
+    EXPECT_GT(save["posZ"].get<float>(), 6.9f) << "written on entering the corridor's save point (z 7.5 to 8.7)";
+    EXPECT_LT(save["posZ"].get<float>(), 8.7f);
     const std::vector<std::string> at = r.Texts("print player Transform.position = ");
     ASSERT_EQ(at.size(), 1u) << r.out;
     nlohmann::json position = nlohmann::json::parse(at[0].substr(at[0].find(" = ") + 3));

@@ -5,7 +5,10 @@
 // the settings and the language as they were left, and the exit confirmation closes the app.
 #include "tests/flows/FlowFixture.h"
 
+#include <algorithm>
+#include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 namespace locura::flow {
 namespace {
@@ -22,7 +25,10 @@ constexpr int kPlay[] = {405, 490}, kSettings[] = {875, 490}, kLanguage[] = {405
               kLanguageBack[] = {640, 110}, kCreditsBack[] = {405, 110}, kExtrasBack[] = {640, 160},
               kExitYes[] = {405, 300}, kExitNo[] = {875, 300}, kTabSound[] = {230, 650}, kTabPicture[] = {640, 650},
               kTabControls[] = {1050, 650}, kFirstToggle[] = {700, 510}, kThirdToggle[] = {700, 290},
-              kSettingsBack[] = {230, 60}, kPractice[] = {640, 380};
+              kSettingsBack[] = {230, 60}, kPractice[] = {640, 380}, kTabComfort[] = {1050, 60},
+              kFourthToggle[] = {700, 180};
+// The comfort tab's slider rows (head bob, camera shake, film noise), same span as the first.
+constexpr int kSecondSliderY = 400, kThirdSliderY = 290;
 // The first slider row spans x 630..1230 at y 510.
 constexpr int kSliderY = 510;
 int SliderX(double fraction) { return static_cast<int>(630 + 600 * fraction); }
@@ -44,6 +50,12 @@ protected:
         for (const std::string& text : r.Texts(prefix + component + " = "))
             out.push_back(nlohmann::json::parse(text.substr(text.find(" = ") + 3)));
         return out;
+    }
+    static std::string ReadText(const std::filesystem::path& path) {
+        std::ifstream in(path);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
     }
     static bool Shown(const FlowResult& r, const std::string& id, size_t index = 0) {
         auto values = Printed(r, id + " SceneObject active");
@@ -122,6 +134,114 @@ TEST_F(MenuFlow, EveryScreenIsReachedAndTheSettingsHoldAcrossARestart) {
     EXPECT_NEAR(music[0].get<float>(), 0.25f, 0.02f);
     EXPECT_NEAR(x[0].get<float>(), 2.05f, 0.05f);
     EXPECT_TRUE(Printed(again, "title SceneObject active").empty()) << "yes, leave: the app closed before 9 s";
+}
+
+// One walk through the test room at 1920x1080, sprinting, printing the camera's place and view.
+std::string WalkAndSprint(int stickX, int sprintX) {
+    char text[512];
+    std::snprintf(text, sizeof text,
+                  "0.50 touch down 0 %d 260\n0.52 touch move 0 %d 410\n0.60 touch down 1 %d 160\n", stickX, stickX,
+                  sprintX);
+    std::string script = text;
+    for (int i = 0; i < 8; ++i) {
+        std::snprintf(text, sizeof text, "%.2f print player/camera Transform localPosition\n", 1.0 + 0.07 * i);
+        script += text;
+    }
+    return script + "1.80 print player/camera Camera fieldOfView\n2.00 print player Transform position\n2.10 quit\n";
+}
+
+// Comfort settings chosen with taps in the menu hold in the level: the walk's sway gone, the
+// view no wider while sprinting, the joystick on the right and the buttons on the left.
+TEST_F(MenuFlow, ComfortSettingsChosenInTheMenuReachTheLevel) {
+    auto walk = [this](const std::string& name, int stickX, int sprintX) {
+        return Run({"--headless", "--content", LOCURA_CONTENT_DIR, "--data-dir", dataDir.string(), "--scene",
+                    "TestRoom", "--script", WriteFile(name, WalkAndSprint(stickX, sprintX))});
+    };
+    FlowResult before = walk("before.script", 260, 1500);
+    ASSERT_EQ(before.exitCode, 0) << before.err << before.out;
+
+    std::string menu = Tap(1.1, kSettings) + Tap(2.5, kTabComfort) + "2.65 print PanelComfort SceneObject active\n";
+    menu += Tap(2.7, SliderX(0), kSliderY) + Tap(2.9, SliderX(0.5), kSecondSliderY) + Tap(3.1, SliderX(0), kThirdSliderY);
+    menu += Tap(3.3, kFourthToggle) + Tap(3.5, kTabControls) + Tap(3.7, kFourthToggle);
+    menu += "3.90 print fovKickCheck SceneObject active\n3.91 print leftHandedCheck SceneObject active\n4.50 quit\n";
+    FlowResult chosen = Play("comfort.script", menu);
+    ASSERT_EQ(chosen.exitCode, 0) << chosen.err << chosen.out;
+    EXPECT_EQ(chosen.Count("ERROR", ""), 0) << chosen.out;
+    EXPECT_TRUE(Shown(chosen, "PanelComfort")) << chosen.out;
+    EXPECT_FALSE(Shown(chosen, "fovKickCheck"));
+    EXPECT_TRUE(Shown(chosen, "leftHandedCheck"));
+    const nlohmann::json prefs = nlohmann::json::parse(ReadText(dataDir / "prefs.json"));
+    EXPECT_NEAR(prefs["float"]["HeadBob"].get<float>(), 0, 0.01f) << prefs;
+    EXPECT_NEAR(prefs["float"]["CameraShake"].get<float>(), 0.5f, 0.02f) << prefs;
+    EXPECT_NEAR(prefs["float"]["FilmNoise"].get<float>(), 0, 0.01f) << prefs;
+    EXPECT_EQ(prefs["int"]["FovKick"], 0);
+    EXPECT_EQ(prefs["int"]["LeftHanded"], 1);
+
+    FlowResult after = walk("after.script", 1920 - 260, 1920 - 1500);  // the mirrored joystick and sprint button
+    ASSERT_EQ(after.exitCode, 0) << after.err << after.out;
+    auto heights = [](const FlowResult& r) {
+        std::vector<float> out;
+        for (const nlohmann::json& p : Printed(r, "player/camera Transform localPosition")) out.push_back(p[1]);
+        return out;
+    };
+    const std::vector<float> swaying = heights(before), still = heights(after);
+    ASSERT_EQ(swaying.size(), 8u) << before.out;
+    EXPECT_NE(*std::min_element(swaying.begin(), swaying.end()), *std::max_element(swaying.begin(), swaying.end()))
+        << "the head bobs by default";
+    EXPECT_EQ(still, std::vector<float>(8, 1.7f)) << "and not at all at 0 %";
+    EXPECT_GT(Printed(before, "player/camera Camera fieldOfView").at(0).get<float>(), 61) << "sprinting widens the view";
+    EXPECT_EQ(Printed(after, "player/camera Camera fieldOfView").at(0).get<float>(), 60) << "not with the kick off";
+    for (const FlowResult* r : {&before, &after})
+        EXPECT_GT(Printed(*r, "player Transform position").at(0)[2].get<float>(), -11.5f) << "the player walked\n" << r->out;
+}
+
+std::string Back(double at) {
+    char line[64];
+    std::snprintf(line, sizeof line, "%.2f key down Escape\n%.2f key up Escape\n", at, at + 0.02);
+    return line;
+}
+
+// The system back button (Escape) goes back one screen, as each screen's own back button does,
+// and from the top menu asks before the app closes.
+TEST_F(MenuFlow, BackGoesOneScreenBackAndAsksBeforeLeaving) {
+    std::string script = Tap(1.1, kSettings) + "1.30 print settingsMenu SceneObject active\n";
+    script += Back(1.5) + "1.60 print settingsMenu SceneObject active\n3.00 print camera Transform position\n";
+    script += Tap(3.0, kPlay) + "3.15 print playMenu SceneObject active\n";
+    script += Back(3.2) + "3.30 print playMenu SceneObject active\n3.31 print mainList SceneObject active\n";
+    script += Back(3.5) + "3.60 print exitMenu SceneObject active\n";
+    script += Back(3.8) + "3.90 print exitMenu SceneObject active\n3.91 print mainList SceneObject active\n";
+    script += Back(4.0) + "4.10 print exitMenu SceneObject active\n";
+    script += Tap(4.2, kExitYes) + "9.00 print title SceneObject active\n";
+    FlowResult r = Play("back.script", script);
+    ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
+    EXPECT_EQ(r.Count("ERROR", ""), 0) << r.out;
+    EXPECT_TRUE(Shown(r, "settingsMenu", 0)) << r.out;
+    EXPECT_FALSE(Shown(r, "settingsMenu", 1)) << "back leaves the settings";
+    const auto camera = Printed(r, "camera Transform position");
+    ASSERT_EQ(camera.size(), 1u) << r.out;
+    EXPECT_NEAR(camera[0][2].get<float>(), -1.0f, 0.01f) << "and the camera turns back";
+    EXPECT_TRUE(Shown(r, "playMenu", 0));
+    EXPECT_FALSE(Shown(r, "playMenu", 1)) << "back leaves the play screen";
+    EXPECT_TRUE(Shown(r, "mainList", 0));
+    EXPECT_TRUE(Shown(r, "exitMenu", 0)) << "back on the top menu asks";
+    EXPECT_FALSE(Shown(r, "exitMenu", 1)) << "back on the question stays";
+    EXPECT_TRUE(Shown(r, "mainList", 1));
+    EXPECT_TRUE(Shown(r, "exitMenu", 2));
+    EXPECT_EQ(r.Count("INFO", "Quit requested"), 1) << "the app closes only on yes";
+    EXPECT_TRUE(Printed(r, "title SceneObject active").empty());
+}
+
+// Back on the brightness screen closes it as its own button does, and the next back leaves the settings.
+TEST_F(MenuFlow, BackClosesTheBrightnessScreenFirst) {
+    std::string script = Tap(1.1, kSettings) + Tap(2.5, kTabPicture) + Tap(2.7, 1040, 510);
+    script += "2.90 print brillo SceneObject active\n" + Back(3.0) + "3.10 print brillo SceneObject active\n";
+    script += "3.11 print settingsMenu SceneObject active\n" + Back(3.5) + "3.60 print settingsMenu SceneObject active\n4 quit\n";
+    FlowResult r = Play("brightness.script", script);
+    ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
+    EXPECT_TRUE(Shown(r, "brillo", 0)) << r.out;
+    EXPECT_FALSE(Shown(r, "brillo", 1));
+    EXPECT_TRUE(Shown(r, "settingsMenu", 0));
+    EXPECT_FALSE(Shown(r, "settingsMenu", 1));
 }
 
 } // namespace

@@ -1,5 +1,5 @@
-// A game killed in the middle of saving, hundreds of times: after every kill the save file
-// and the preferences are each whole, the content of one save or the next, and the next start
+// A game killed in the middle of saving, hundreds of times: after every kill the save file,
+// the previous save kept beside it and the preferences are each whole, the content of one save or the next, and the next start
 // removes the temporary files the cut saves left.
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
@@ -81,12 +81,13 @@ TEST(SaveUnderKills, FilesAreAlwaysOneWholeSave) {
         ASSERT_EQ(::waitpid(child, nullptr, 0), child);
 
         ExpectWholeSave(dir / "saveData.json");
+        ExpectWholeSave(dir / "saveData.previous.json");
         ExpectWholePrefs(dir / "prefs.json");
         LogCapture quiet;
         cutSaves += Storage::RemoveStaleTemporaries(dir.string());
         for (const auto& entry : fs::directory_iterator(dir)) {
             const std::string name = entry.path().filename().string();
-            EXPECT_TRUE(name == "saveData.json" || name == "prefs.json") << name << " left after kill " << k;
+            EXPECT_TRUE(name == "saveData.json" || name == "saveData.previous.json" || name == "prefs.json") << name << " left after kill " << k;
         }
     }
     RecordProperty("kills", kills);

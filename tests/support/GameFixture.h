@@ -1,6 +1,7 @@
 // Fixture for game tests: a fresh World, a temporary data directory, built-in scenes made in
 // code, and helpers to find when a log line first appeared.
 #pragma once
+#include "engine/core/AppFocus.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Storage.h"
 #include "tests/support/TestWorld.h"
@@ -25,6 +26,7 @@ protected:
         Storage::SetPersistentDataPath(dataDir.string());
         SceneManager::SetContentDir("");
         SceneManager::ClearBuiltinScenes();
+        AppFocus::ResetForTests();
     }
 
     void TearDown() override {

@@ -67,17 +67,31 @@ json Colour(const std::array<float, 3>& c) { return json::array({Round(c[0]), Ro
 json Box(const std::array<float, 3>& colour) {
     return {{"type", "MeshRenderer"}, {"mesh", "box"}, {"material", {{"color", Colour(colour)}}}};
 }
+json MaterialAsset(const std::string& name) { return {{"asset", "materials/" + name + ".material.json"}}; }
+/// A box drawn with the art material `material` when one is named, else in the plain colour.
+json Surface(const std::array<float, 3>& colour, const std::string& material) {
+    json box = Box(colour);
+    if (!material.empty()) box["material"] = MaterialAsset(material);
+    return box;
+}
+
+// The generated `stairs` mesh: ten steps of 18 x 28 cm from its origin towards +Z.
+constexpr float kStairsRise = 1.8f;
+constexpr float kStairsRun = 2.8f;
+constexpr float kRampThickness = 0.1f;
 
 struct Opening {
-    float x = 0, z = 0, width = kDoorWidth;
+    float x = 0, z = 0, width = kDoorWidth, y = 0;
     int line = 0;
 };
 
 struct Room {
-    std::string id, name;
+    std::string id, name, section;  // section: the `section` group holding the room
     float x0 = 0, z0 = 0, x1 = 0, z1 = 0, height = 3;
     std::array<float, 3> floor{0.27f, 0.19f, 0.13f}, walls{0.32f, 0.26f, 0.22f}, ceiling{0.22f, 0.21f, 0.2f};
-    bool hidden = false;
+    std::string floorMaterial, wallMaterial, ceilingMaterial;
+    float base = 0;  // the floor's height: rooms below or above the ground floor
+    bool hidden = false, open = false;  // open: no ceiling (a clearing in the woods)
     int line = 0;
 };
 
@@ -122,6 +136,8 @@ private:
     std::map<std::string, std::map<std::string, std::string>> noteTexts_;
     std::map<std::string, int> noteLines_;
     std::set<std::string> ids_;
+    std::set<std::string> sections_;
+    json sectionObjects_ = json::array();
     std::string currentRoom_;
     int counter_ = 0;
 
@@ -190,6 +206,17 @@ private:
 
     bool ColourAt(const Line& l, size_t i, std::array<float, 3>& c) { return Numbers(l, i, {&c[0], &c[1], &c[2]}); }
 
+    /// Mesh and material names are plain words, so a typo cannot reach outside the content folder.
+    bool AssetName(const Line& l, size_t i, const std::string& what) {
+        const std::string& w = l.words[i];
+        const bool plain = !w.empty() && std::all_of(w.begin(), w.end(), [](char c) {
+            return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-';
+        });
+        if (plain) return true;
+        Error(l.number, "\"" + l.words[0] + "\": \"" + w + "\" is not a " + what + " name (letters, digits, _ and -)");
+        return false;
+    }
+
     void Statement(const Line& l) {
         static const std::map<std::string, void (Compiler::*)(const Line&)> statements = {
             {"level", &Compiler::LevelLine},   {"ambient", &Compiler::AmbientLine}, {"sound", &Compiler::SoundLine},
@@ -197,7 +224,8 @@ private:
             {"door", &Compiler::DoorLine},     {"doorway", &Compiler::DoorwayLine}, {"prop", &Compiler::PropLine},
             {"light", &Compiler::LightLine},   {"place", &Compiler::PlaceLine},     {"note", &Compiler::NoteLine},
             {"text", &Compiler::TextLine},     {"save", &Compiler::SaveLine},       {"exit", &Compiler::ExitLine},
-            {"set", &Compiler::SetLine}};
+            {"set", &Compiler::SetLine},       {"mesh", &Compiler::MeshLine},       {"stairs", &Compiler::StairsLine},
+            {"marker", &Compiler::MarkerLine}, {"volume", &Compiler::VolumeLine}, {"section", &Compiler::SectionLine}};
         auto it = statements.find(l.words[0]);
         if (it == statements.end()) return Error(l.number, "unknown statement \"" + l.words[0] + "\"");
         (this->*it->second)(l);
@@ -247,6 +275,7 @@ private:
         if (!ok) return;
         player["components"] = json::array({locura});
         player_ = player;
+        ids_.insert("player");  // so `set player/camera ...` reaches inside the player prefab
     }
 
     void RoomLine(const Line& l) {
@@ -257,10 +286,23 @@ private:
         r.name = l.words[2];
         if (r.x1 - r.x0 < 1 || r.z1 - r.z0 < 1)
             return Error(l.number, "room \"" + r.id + "\": X0 Z0 X1 Z1 must run west to east and south to north, 1 m at least");
-        bool ok = Options(l, 7, {{"height", 1}, {"floor", 3}, {"walls", 3}, {"ceiling", 3}, {"hidden", 0}},
+        bool ok = Options(l, 7,
+                          {{"height", 1}, {"floor", 3}, {"walls", 3}, {"ceiling", 3}, {"hidden", 0}, {"base", 1},
+                           {"floormat", 1}, {"wallmat", 1}, {"ceilmat", 1}, {"open", 0}, {"in", 1}},
                           [&](const std::string& key, size_t i) {
                               if (key == "height") return Number(l, i, r.height);
+                              if (key == "base") return Number(l, i, r.base);
                               if (key == "hidden") return r.hidden = true;
+                              if (key == "open") return r.open = true;
+                              if (key == "in") {
+                                  r.section = l.words[i];
+                                  if (sections_.count(r.section)) return true;
+                                  Error(l.number, "room \"" + r.id + "\": no section \"" + r.section + "\" above");
+                                  return false;
+                              }
+                              if (key == "floormat") return AssetName(l, i, "material") && !(r.floorMaterial = l.words[i]).empty();
+                              if (key == "wallmat") return AssetName(l, i, "material") && !(r.wallMaterial = l.words[i]).empty();
+                              if (key == "ceilmat") return AssetName(l, i, "material") && !(r.ceilingMaterial = l.words[i]).empty();
                               return ColourAt(l, i, key == "floor" ? r.floor : key == "walls" ? r.walls : r.ceiling);
                           });
         if (!ok || !NewId(l, r.id)) return;
@@ -274,7 +316,9 @@ private:
     bool OpeningAt(const Line& l, size_t i, Opening& o) {
         o.line = l.number;
         if (!Numbers(l, i, {&o.x, &o.z})) return false;
-        return Options(l, i + 2, {{"width", 1}}, [&](const std::string&, size_t k) { return Number(l, k, o.width); });
+        return Options(l, i + 2, {{"width", 1}, {"y", 1}}, [&](const std::string& key, size_t k) {
+            return Number(l, k, key == "y" ? o.y : o.width);
+        });
     }
 
     void DoorwayLine(const Line& l) {
@@ -287,7 +331,7 @@ private:
         if (!Count(l, 5) || !OpeningAt(l, 3, o) || !NewId(l, l.words[1])) return;
         openings_.push_back(o);
         // Turned when the opening is in a west or east wall; resolved once every room is read.
-        objects_.push_back({{"id", l.words[1]}, {"prefab", "prefabs/" + l.words[2]}, {"position", Vec(o.x, 0, o.z)},
+        objects_.push_back({{"id", l.words[1]}, {"prefab", "prefabs/" + l.words[2]}, {"position", Vec(o.x, o.y, o.z)},
                             {"__door", openings_.size() - 1}});
     }
 
@@ -297,17 +341,21 @@ private:
         if (!Count(l, 11) || !Numbers(l, 2, {&x, &y, &z, &sx, &sy, &sz}) || !ColourAt(l, 8, c)) return;
         json components = json::array();
         std::optional<float> yaw;
-        bool ok = Options(l, 11, {{"solid", 0}, {"yaw", 1}}, [&](const std::string& key, size_t i) {
+        std::string material;
+        std::string id;
+        bool ok = Options(l, 11, {{"solid", 0}, {"yaw", 1}, {"material", 1}, {"id", 1}}, [&](const std::string& key, size_t i) {
+            if (key == "id") return NewId(l, id = l.words[i]);
             if (key == "solid") {
                 components.push_back({{"type", "BoxCollider"}});
                 return true;
             }
+            if (key == "material") return AssetName(l, i, "material") && !(material = l.words[i]).empty();
             yaw = 0;
             return Number(l, i, *yaw);
         });
         if (!ok) return;
-        components.push_back(Box(c));
-        json prop = {{"id", AutoId(l.words[1])}, {"name", l.words[1]}, {"position", Vec(x, y + sy / 2, z)},
+        components.push_back(Surface(c, material));
+        json prop = {{"id", id.empty() ? AutoId(l.words[1]) : id}, {"name", l.words[1]}, {"position", Vec(x, y + sy / 2, z)},
                      {"scale", Vec(sx, sy, sz)}, {"components", components}};
         if (yaw) prop["rotation"] = Vec(0, *yaw, 0);
         Place(prop);
@@ -343,8 +391,17 @@ private:
         float x, y, z;
         if (!Numbers(l, at, {&x, &y, &z})) return false;
         json rotation;
-        bool ok = Options(l, at + 3, {{"rot", 3}, {"yaw", 1}}, [&](const std::string& key, size_t i) {
+        std::string parent;
+        bool hidden = false;
+        bool ok = Options(l, at + 3, {{"rot", 3}, {"yaw", 1}, {"in", 1}, {"hidden", 0}}, [&](const std::string& key, size_t i) {
             float a = 0, b = 0, c = 0;
+            if (key == "hidden") return hidden = true;
+            if (key == "in") {
+                parent = l.words[i];
+                if (ids_.count(parent.substr(0, parent.find('/')))) return true;
+                Error(l.number, "\"in\": no object \"" + parent + "\" above");
+                return false;
+            }
             if (key == "yaw") {
                 if (!Number(l, i, b)) return false;
             } else if (!Numbers(l, i, {&a, &b, &c})) {
@@ -356,6 +413,8 @@ private:
         if (!ok || !NewId(l, id)) return false;
         json object = {{"id", id}, {"prefab", "prefabs/" + prefab}, {"position", Vec(x, y, z)}};
         if (!rotation.is_null()) object["rotation"] = rotation;
+        if (!parent.empty()) object["parent"] = parent;
+        if (hidden) object["active"] = false;
         Place(object);
         return true;
     }
@@ -387,11 +446,12 @@ private:
         float x, z, sx, sz;
         if (!Numbers(l, 2, {&x, &z, &sx, &sz}) || !NewId(l, l.words[1])) return false;
         components.insert(components.begin(), json{{"type", "BoxCollider"}, {"isTrigger", true}});
-        Place({{"id", l.words[1]}, {"name", name}, {"position", Vec(x, 1.2f, z)}, {"scale", Vec(sx, 2.4f, sz)},
+        const float base = BaseHere();
+        Place({{"id", l.words[1]}, {"name", name}, {"position", Vec(x, base + 1.2f, z)}, {"scale", Vec(sx, 2.4f, sz)},
                {"components", components}});
         json markBox = Box(mark);
         markBox["material"]["shader"] = "Unlit";
-        Place({{"id", l.words[1] + "Mark"}, {"name", "Marca"}, {"position", Vec(x, 0.005f, z)},
+        Place({{"id", l.words[1] + "Mark"}, {"name", "Marca"}, {"position", Vec(x, base + 0.005f, z)},
                {"scale", Vec(sx, 0.01f, sz)}, {"components", json::array({markBox})}});
         return true;
     }
@@ -415,6 +475,13 @@ private:
         const std::string& id = l.words[1];
         const std::string root = id.substr(0, id.find('/'));
         if (!ids_.count(root)) return Error(l.number, "\"set\": no object \"" + root + "\" above");
+        if (id == "player" && player_) {
+            // The player line already wrote its LocuraSystem: fields of a type it has go into that entry.
+            for (json& c : (*player_)["components"])
+                if (c["type"] == fields["type"]) return c.update(fields);
+            (*player_)["components"].push_back(fields);
+            return;
+        }
         if (id == root) {
             // An instance's root takes its fields on the placing entry itself: ids are one entry each.
             auto placed = std::find_if(objects_.begin(), objects_.end(), [&](const json& o) { return o.value("id", "") == id; });
@@ -430,6 +497,120 @@ private:
         it->second["components"].push_back(fields);
     }
 
+    /// The floor height of the room being written (0 outside any room).
+    float BaseHere() const {
+        for (const Room& r : rooms_)
+            if (r.id == currentRoom_) return r.base;
+        return 0;
+    }
+
+    /// "marker ID X Y Z [yaw DEG] [hidden]": an empty object, a place for scene wiring to point at
+    /// or for `set` lines to fill (a manager, a cinematic, a music player).
+    void MarkerLine(const Line& l) {
+        float x, y, z, yaw = 0;
+        bool hidden = false;
+        if (!Count(l, 5) || !Numbers(l, 2, {&x, &y, &z})) return;
+        bool ok = Options(l, 5, {{"yaw", 1}, {"hidden", 0}}, [&](const std::string& key, size_t i) {
+            if (key == "hidden") return hidden = true;
+            return Number(l, i, yaw);
+        });
+        if (!ok || !NewId(l, l.words[1])) return;
+        json marker = {{"id", l.words[1]}, {"name", "Marcador"}, {"position", Vec(x, y, z)}, {"rotation", Vec(0, yaw, 0)},
+                       {"components", json::array()}};
+        if (hidden) marker["active"] = false;
+        Place(marker);
+    }
+
+    /// "section ID [hidden]": a group of rooms (`room ... in ID`) shown and hidden together, e.g.
+    /// a floor switched by a `StairLevelManager`; it comes first in the scene, before its rooms.
+    void SectionLine(const Line& l) {
+        bool hidden = false;
+        if (!Count(l, 2) || !Options(l, 2, {{"hidden", 0}}, [&](const std::string&, size_t) { return hidden = true; }))
+            return;
+        if (!NewId(l, l.words[1])) return;
+        json section = {{"id", l.words[1]}, {"name", l.words[1]}, {"components", json::array()}};
+        if (hidden) section["active"] = false;
+        sectionObjects_.push_back(section);
+        sections_.insert(l.words[1]);
+    }
+
+    /// "volume ID X Z SX SZ [height H]": a trigger volume standing on the room's floor, for `set`
+    /// lines to give its behaviour (the cabin's trigger, a radio's reach).
+    void VolumeLine(const Line& l) {
+        float x, z, sx, sz, height = 2.4f;
+        if (!Count(l, 6) || !Numbers(l, 2, {&x, &z, &sx, &sz})) return;
+        if (!Options(l, 6, {{"height", 1}}, [&](const std::string&, size_t i) { return Number(l, i, height); })) return;
+        if (!NewId(l, l.words[1])) return;
+        Place({{"id", l.words[1]}, {"name", l.words[1]}, {"position", Vec(x, BaseHere() + height / 2, z)},
+               {"components", json::array({{{"type", "BoxCollider"}, {"isTrigger", true}, {"size", Vec(sx, height, sz)}}})}});
+    }
+
+    /// "mesh NAME MESH MATERIAL X Y Z [yaw DEG] [rot RX RY RZ] [scale SX SY SZ] [solid SX SY SZ]"
+    void MeshLine(const Line& l) {
+        float x, y, z;
+        if (!Count(l, 7) || !Numbers(l, 4, {&x, &y, &z})) return;
+        if (!AssetName(l, 2, "mesh") || !AssetName(l, 3, "material")) return;
+        json object = {{"id", AutoId(l.words[1])}, {"name", l.words[1]}, {"position", Vec(x, y, z)}};
+        json components = json::array({{{"type", "MeshRenderer"}, {"mesh", "meshes/" + l.words[2] + ".glb"},
+                                        {"material", MaterialAsset(l.words[3])}}});
+        bool ok = Options(l, 7, {{"yaw", 1}, {"rot", 3}, {"scale", 3}, {"solid", 3}, {"id", 1}}, [&](const std::string& key, size_t i) {
+            float a = 0, b = 0, c = 0;
+            if (key == "id") {
+                object["id"] = l.words[i];
+                return NewId(l, l.words[i]);
+            }
+            if (key == "yaw") {
+                if (!Number(l, i, b)) return false;
+            } else if (!Numbers(l, i, {&a, &b, &c})) {
+                return false;
+            }
+            if (key == "yaw" || key == "rot") object["rotation"] = Vec(a, b, c);
+            if (key == "scale") object["scale"] = Vec(a, b, c);
+            if (key == "solid") components.push_back({{"type", "BoxCollider"}, {"size", Vec(a, b, c)}, {"center", Vec(0, b / 2, 0)}});
+            return true;
+        });
+        if (!ok) return;
+        object["components"] = components;
+        Place(object);
+    }
+
+    /// "stairs ID X Y Z [yaw DEG] [material NAME]": the stairs mesh climbing 1.8 m over 2.8 m from
+    /// X Y Z (the foot of the first step), walked on a hidden ramp laid over the step edges.
+    void StairsLine(const Line& l) {
+        float x, y, z, yaw = 0, rise = kStairsRise, run = kStairsRun, width = 1;
+        std::string material = "wood_furniture";
+        if (!Count(l, 5) || !Numbers(l, 2, {&x, &y, &z})) return;
+        bool ok = Options(l, 5, {{"yaw", 1}, {"material", 1}, {"rise", 1}, {"run", 1}, {"width", 1}},
+                          [&](const std::string& key, size_t i) {
+                              if (key == "material") return AssetName(l, i, "material") && !(material = l.words[i]).empty();
+                              return Number(l, i, key == "rise" ? rise : key == "run" ? run : key == "width" ? width : yaw);
+                          });
+        if (!ok || !NewId(l, l.words[1])) return;
+        if (run < 1 || rise <= 0 || rise > run || width <= 0)
+            return Error(l.number, "stairs \"" + l.words[1] + "\": the run is 1 m at least, the rise above 0 and no steeper than 45 degrees");
+        const std::string& id = l.words[1];
+        json stairs = {{"id", id}, {"name", "Escalera"}, {"position", Vec(x, y, z)}, {"rotation", Vec(0, yaw, 0)},
+                       {"components", json::array({{{"type", "MeshRenderer"}, {"mesh", "meshes/stairs.glb"},
+                                                    {"material", MaterialAsset(material)}}})}};
+        // The steps stretch with the flight (a storey's 3 m keeps ten even steps); the ramp hangs
+        // on an unscaled frame beside them, since a stretched parent would shear its box.
+        std::string rampParent = id;
+        if (rise != kStairsRise || run != kStairsRun || width != 1) {
+            stairs["scale"] = Vec(width, rise / kStairsRise, run / kStairsRun);
+            rampParent = id + "Frame";
+            Place({{"id", rampParent}, {"name", "EscaleraMarco"}, {"position", Vec(x, y, z)}, {"rotation", Vec(0, yaw, 0)},
+                   {"components", json::array()}});
+        }
+        Place(stairs);
+        const float pitch = std::atan2(rise, run);
+        const float length = std::hypot(rise, run);
+        const float down = kRampThickness / 2;  // the ramp's top face runs along the slope
+        objects_.push_back({{"id", id + "Ramp"}, {"name", "Rampa"}, {"parent", rampParent},
+                            {"position", Vec(0, rise / 2 - down * std::cos(pitch), run / 2 + down * std::sin(pitch))},
+                            {"rotation", Vec(-pitch * 57.29578f, 0, 0)},
+                            {"components", json::array({{{"type", "BoxCollider"}, {"size", Vec(width, kRampThickness, length)}}})}});
+    }
+
     // --- after the whole file ---
 
     /// The wall of `room` that the opening stands in: 0 south, 1 north, 2 west, 3 east, or -1.
@@ -437,6 +618,7 @@ private:
         const float slack = kWall + 0.05f;
         const bool alongX = o.x - o.width / 2 >= r.x0 - kBlend && o.x + o.width / 2 <= r.x1 + kBlend;
         const bool alongZ = o.z - o.width / 2 >= r.z0 + kWall - kBlend && o.z + o.width / 2 <= r.z1 - kWall + kBlend;
+        if (o.y < r.base - kBlend || o.y + kDoorHeight > r.base + r.height + kBlend) return -1;
         if (alongX && std::abs(o.z - r.z0) <= slack) return 0;
         if (alongX && std::abs(o.z - r.z1) <= slack) return 1;
         if (alongZ && std::abs(o.x - r.x0) <= slack) return 2;
@@ -462,12 +644,13 @@ private:
         for (const auto& [id, texts] : noteTexts_)
             if (texts.size() != 4) Error(noteLines_[id], "note \"" + id + "\" needs its text in en, es, ru and pt");
         objects_.insert(objects_.begin(), walls.begin(), walls.end());
+        objects_.insert(objects_.begin(), sectionObjects_.begin(), sectionObjects_.end());
     }
 
     void Solid(json& list, const std::string& parent, const std::string& name, float x, float y, float z, float sx,
-               float sy, float sz, const std::array<float, 3>& c) {
+               float sy, float sz, const json& renderer) {
         list.push_back({{"id", AutoId(name)}, {"name", name}, {"parent", parent}, {"position", Vec(x, y, z)},
-                        {"scale", Vec(sx, sy, sz)}, {"components", json::array({{{"type", "BoxCollider"}}, Box(c)})}});
+                        {"scale", Vec(sx, sy, sz)}, {"components", json::array({{{"type", "BoxCollider"}}, renderer})}});
     }
 
     /// One wall from `a` to `b` along its axis, with the openings cut out and lintels above them.
@@ -477,9 +660,11 @@ private:
         });
         auto piece = [&](const std::string& name, float from, float to, float y0, float y1) {
             if (to - from < kBlend) return;
+            if (y1 - y0 < kBlend) return;
             const float mid = (from + to) / 2, len = to - from, y = (y0 + y1) / 2, h = y1 - y0;
-            if (alongX) Solid(list, r.id, name, mid, y, fixed, len, h, kWall, r.walls);
-            else Solid(list, r.id, name, fixed, y, mid, kWall, h, len, r.walls);
+            const json wall = Surface(r.walls, r.wallMaterial);
+            if (alongX) Solid(list, r.id, name, mid, y, fixed, len, h, kWall, wall);
+            else Solid(list, r.id, name, fixed, y, mid, kWall, h, len, wall);
         };
         float at = a;
         for (const Opening& o : cuts) {
@@ -489,20 +674,23 @@ private:
                 Error(o.line, "this opening overlaps another in room \"" + r.id + "\"");
                 continue;
             }
-            piece("Pared", at, from, 0, r.height);
-            piece("Dintel", from, to, kDoorHeight, r.height);
+            const float top = r.base + r.height;
+            piece("Pared", at, from, r.base, top);
+            piece("Antepecho", from, to, r.base, o.y);  // an opening above this room's floor
+            piece("Dintel", from, to, o.y + kDoorHeight, top);
             at = to;
         }
-        piece("Pared", at, b, 0, r.height);
+        piece("Pared", at, b, r.base, r.base + r.height);
     }
 
     void RoomObjects(const Room& r, std::vector<int>& used, std::vector<int>& turned, json& list) {
         json group = {{"id", r.id}, {"name", r.name}, {"components", json::array()}};
+        if (!r.section.empty()) group["parent"] = r.section;
         if (r.hidden) group["active"] = false;
         list.push_back(group);
         const float w = r.x1 - r.x0, d = r.z1 - r.z0, cx = (r.x0 + r.x1) / 2, cz = (r.z0 + r.z1) / 2;
-        Solid(list, r.id, "Suelo", cx, -kWall / 2, cz, w, kWall, d, r.floor);
-        Solid(list, r.id, "Techo", cx, r.height + kWall / 2, cz, w, kWall, d, r.ceiling);
+        Solid(list, r.id, "Suelo", cx, r.base - kWall / 2, cz, w, kWall, d, Surface(r.floor, r.floorMaterial));
+        if (!r.open) Solid(list, r.id, "Techo", cx, r.base + r.height + kWall / 2, cz, w, kWall, d, Surface(r.ceiling, r.ceilingMaterial));
         std::array<std::vector<Opening>, 4> cuts;
         for (size_t i = 0; i < openings_.size(); ++i) {
             int wall = WallOf(r, openings_[i]);
@@ -528,13 +716,22 @@ private:
                                                             {"sounds", sounds_}}})}});
         objects.push_back({{"id", "inventory"}, {"name", "InventarioLlaves"},
                            {"components", json::array({{{"type", "LlaveInventario"}}})}});
-        for (const json& o : objects_) objects.push_back(o);
+        // What hangs on the player (the killers' figures on its camera) and the fields set inside
+        // its prefab follow the player's entry, whose instance they name.
+        auto onPlayer = [](const std::string& id) { return id == "player" || id.rfind("player/", 0) == 0; };
+        for (const json& o : objects_)
+            if (!onPlayer(o.value("parent", ""))) objects.push_back(o);
         for (const auto& [id, texts] : noteTexts_)
             for (const auto& [object, text] : texts)
                 objects.push_back({{"id", id + "/" + object},
                                    {"components", json::array({{{"type", "Text"}, {"text", text}, {"fontSize", 36}}})}});
-        for (const auto& [id, entry] : overrides_) objects.push_back(entry);
+        for (const auto& [id, entry] : overrides_)
+            if (!onPlayer(id)) objects.push_back(entry);
         objects.push_back(*player_);
+        for (const json& o : objects_)
+            if (onPlayer(o.value("parent", ""))) objects.push_back(o);
+        for (const auto& [id, entry] : overrides_)
+            if (onPlayer(id)) objects.push_back(entry);
         return {{"format", "locura-scene/1"}, {"name", level_}, {"objects", objects}};
     }
 };

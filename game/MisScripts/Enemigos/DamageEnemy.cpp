@@ -12,6 +12,7 @@
 #include "engine/render/Light.h"
 #include "game/MisScripts/Player/Salud/LocuraSystem.h"
 #include "game/controller/MovementController.h"
+#include "game/menu/GameSettings.h"
 
 using namespace locura;
 
@@ -65,11 +66,13 @@ Routine DamageEnemy::CameraShake() {
     if (!camera) co_return;
     Transform& view = camera->GetTransform();
     const glm::vec3 origin = view.LocalPosition();
+    // The player's comfort setting scales the reach; the shake still lasts as long.
+    const float reach = shakeIntensity * GameSettings::CameraShake();
     float elapsed = 0;
     while (elapsed < shakeDuration) {
         if (!playerCamera) co_return;
-        const float a = Random::Range(-shakeIntensity, shakeIntensity);
-        const float b = Random::Range(-shakeIntensity, shakeIntensity);
+        const float a = Random::Range(-reach, reach);
+        const float b = Random::Range(-reach, reach);
         view.SetLocalPosition(origin + glm::vec3(a, b, 0));
         elapsed += Time::DeltaTime();
         co_await NextFrame{};

@@ -1,5 +1,6 @@
 #include "engine/app/App.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/AppFocus.h"
 #include "engine/core/Prefs.h"
 #include "tests/support/GameFixture.h"
 
@@ -26,6 +27,25 @@ TEST_F(Background, LeavingWritesThePreferencesAndHoldsTheSoundComingBackGoesOn) 
     EXPECT_FALSE(AudioSystem::Of(world).DevicePaused());
     EXPECT_NE(ReadText(file).find(R"("SaveTriggerActivated":1)"), std::string::npos) << "coming back writes nothing";
     Prefs::ResetForTests();
+}
+
+// The game hears each change once, before the preferences are written; a listener that goes
+// (its component destroyed by another's handling) is not called.
+TEST_F(Background, ListenersHearEachChangeOnceAndGoneOnesAreNotCalled) {
+    std::vector<std::string> heard;
+    int second = 0;
+    const int first = AppFocus::AddChanged([&](bool focused) {
+        heard.push_back(std::string("first ") + (focused ? "back" : "away"));
+        AppFocus::RemoveChanged(second);
+    });
+    second = AppFocus::AddChanged([&](bool) { heard.push_back("second"); });
+    app::FocusChanged(world, false);
+    app::FocusChanged(world, false);
+    EXPECT_FALSE(AppFocus::Focused());
+    AppFocus::RemoveChanged(first);
+    app::FocusChanged(world, true);
+    EXPECT_EQ(heard, std::vector<std::string>{"first away"});
+    EXPECT_TRUE(AppFocus::Focused());
 }
 
 } // namespace

@@ -155,10 +155,21 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"1 call-class MiGameManager", "missing operation"},
         BadLine{"1 print player Transform", "missing field"},
         BadLine{"1 print player Transform position rotation", "unexpected \"rotation\""},
+        BadLine{"1 focus", "missing focus change"},
+        BadLine{"1 focus away", "bad focus change \"away\""},
+        BadLine{"1 focus lost now", "unexpected \"now\""},
         // A binary file given as a script: its bytes come back escaped, never raw.
         BadLine{"\x7F" "ELF\x02\x01 quit", "bad time \"\\x7FELF\\x02\\x01\""},
         BadLine{"1 \xC3\x28\x1B[2J", "unknown command \"\\xC3(\\x1B[2J\""},
         BadLine{"1 ba\xC3\xB1o", "unknown command \"ba\xC3\xB1o\""}));
+
+TEST(ScriptParser, FocusLinesSayWhichWay) {
+    for (const auto& [line, focused] : {std::pair{"1 focus lost", false}, std::pair{"2 focus gained # back", true}}) {
+        ScriptCommand c = ParseGood(line);
+        EXPECT_EQ(c.verb, Verb::Focus) << line;
+        EXPECT_EQ(c.focused, focused) << line;
+    }
+}
 
 TEST(ScriptParser, BlankAndCommentLinesAreEmpty) {
     for (const char* line : {"", "   ", "# only a comment", "   # indented comment", "\r"}) {

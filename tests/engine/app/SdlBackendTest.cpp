@@ -126,12 +126,11 @@ const std::vector<Case>& Cases() {
          {MouseMotion(100, 0)},
          {Mouse(Kind::MouseMove, 0, 200, 1199)}}
             .Scale(2),
-        Case{"keys by name; repeats dropped; Escape leaves",
+        {"keys by name; repeats dropped; Escape and the phone's back button are the game's to handle",
          {Key(true, SDL_SCANCODE_W), Key(true, SDL_SCANCODE_W, 1), Key(false, SDL_SCANCODE_W), Key(true, SDL_SCANCODE_LSHIFT),
-          Key(true, SDL_SCANCODE_NONUSBACKSLASH), Key(true, SDL_SCANCODE_ESCAPE)},
+          Key(true, SDL_SCANCODE_NONUSBACKSLASH), Key(true, SDL_SCANCODE_ESCAPE), Key(true, SDL_SCANCODE_AC_BACK)},
          {KeyEvent(Kind::KeyDown, "W"), KeyEvent(Kind::KeyUp, "W"), KeyEvent(Kind::KeyDown, "LeftShift"),
-          KeyEvent(Kind::KeyDown, "Escape")}}
-            .Quits(),
+          KeyEvent(Kind::KeyDown, "Escape"), KeyEvent(Kind::KeyDown, "Escape")}},
         Case{"losing focus cancels fingers and lets go of buttons; focus comes back",
          {Down(5, 0.5f, 0.5f), MouseButton(true, SDL_BUTTON_RIGHT, 40, 60), Window(SDL_WINDOWEVENT_FOCUS_LOST),
           Move(5, 0.6f, 0.5f), Window(SDL_WINDOWEVENT_FOCUS_GAINED)},

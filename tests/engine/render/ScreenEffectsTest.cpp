@@ -4,10 +4,12 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ColorOverlayEffect.h"
+#include "engine/render/FilmNoiseEffect.h"
 #include "engine/render/GlShaderSources.h"
 #include "engine/render/SceneView.h"
 #include "tests/support/TestWorld.h"
 
+#include <cmath>
 #include <set>
 
 namespace locura::test {
@@ -99,6 +101,26 @@ TEST_F(ScreenEffects, FieldsFromSceneDataReachThePass) {
     EXPECT_EQ(effects[0]->shader, "NoiseAndScratches") << "effects run in the order they sit on the camera";
     EXPECT_FLOAT_EQ(effects[0]->GetFloat("_GrainIntensity"), 0.8f);
     EXPECT_FLOAT_EQ(effects[0]->GetFloat("_Monochrome"), 0.0f);
+}
+
+// The comfort setting fades grain and scratches together; at 0 (or a value that is no number)
+// the pass is left out rather than drawn doing nothing; above 1 it is no stronger than the scene's.
+TEST_F(ScreenEffects, NoiseStrengthScalesGrainAndScratches) {
+    Component* noise = Add("FilmNoiseEffect");
+    Set(noise, "grainIntensity", 0.4);
+    Set(noise, "scratchIntensity", 0.6);
+    for (auto [strength, scale] : {std::pair{1.0f, 1.0f}, {0.5f, 0.5f}, {2.0f, 1.0f}, {0.0f, 0.0f}, {-1.0f, 0.0f},
+                                   {std::nanf(""), 0.0f}}) {
+        static_cast<FilmNoiseEffect*>(noise)->strength = strength;
+        std::vector<const Material*> effects = Effects();
+        if (scale == 0) {
+            EXPECT_TRUE(effects.empty()) << strength;
+            continue;
+        }
+        ASSERT_EQ(effects.size(), 1u) << strength;
+        EXPECT_FLOAT_EQ(effects[0]->GetFloat("_GrainIntensity"), 0.4f * scale) << strength;
+        EXPECT_FLOAT_EQ(effects[0]->GetFloat("_ScratchIntensity"), 0.6f * scale) << strength;
+    }
 }
 
 TEST_F(ScreenEffects, OverlayIntensitySetByTheGameNeverGoesNegative) {

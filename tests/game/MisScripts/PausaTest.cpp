@@ -1,3 +1,4 @@
+#include "engine/core/AppFocus.h"
 #include "engine/core/Routine.h"
 #include "game/MisScripts/Pausa.h"
 #include "game/MisScripts/Player/Salud/LocuraSystem.h"
@@ -84,6 +85,41 @@ TEST_F(Pause, ASceneLeftPausedStartsTheNextOneRunning) {
     EXPECT_EQ(Time::TimeScale(), 1);
     pausa->ResumeGame();
     EXPECT_EQ(Time::TimeScale(), 1) << "resume without a pause changes nothing";
+}
+
+// A call or a switch to another app pauses the level as the pause button would; coming back
+// finds the panel showing and time still stopped. Leaving while paused says nothing more, and
+// a level that has gone no longer hears the focus.
+TEST_F(Pause, LosingFocusPausesAndComingBackKeepsThePanel) {
+    StepSeconds(1.01);
+    AppFocus::SetFocused(false);
+    EXPECT_TRUE(pausa->isPaused);
+    EXPECT_TRUE(panel->ActiveSelf());
+    EXPECT_EQ(Time::TimeScale(), 0);
+    StepSeconds(2);
+    AppFocus::SetFocused(true);
+    StepSeconds(2);
+    EXPECT_TRUE(panel->ActiveSelf()) << "the player finds the pause, not a running game";
+    EXPECT_EQ(Time::TimeScale(), 0);
+    EXPECT_EQ(watcher->ticks, 2);
+    AppFocus::SetFocused(false);
+    AppFocus::SetFocused(true);
+    EXPECT_EQ(log.Count(LogLevel::Info, "Juego pausado"), 1) << "already paused";
+
+    pausa->ResumeGame();
+    ASSERT_TRUE(SceneManager::LoadSceneNow("Nivel"));
+    StepFrames(1);
+    log.Clear();
+    AppFocus::SetFocused(false);
+    EXPECT_EQ(log.Count(LogLevel::Info, "Juego pausado"), 1) << "only the new level's pause\n" << log.Dump();
+
+    // A level that starts while the app is away starts paused.
+    ASSERT_TRUE(SceneManager::LoadSceneNow("Nivel"));
+    StepFrames(1);
+    EXPECT_TRUE(pausa->isPaused);
+    EXPECT_TRUE(panel->ActiveSelf());
+    EXPECT_EQ(Time::TimeScale(), 0);
+    AppFocus::SetFocused(true);
 }
 
 } // namespace

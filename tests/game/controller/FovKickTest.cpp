@@ -53,6 +53,21 @@ TEST_F(Fov, ItReadsTheSprintFlagNotStamina) {
     EXPECT_FALSE(mover->IsRunning());
 }
 
+// The comfort switch: with the kick off sprinting never widens the view, and a kick under way
+// narrows back at the usual rate.
+TEST_F(Fov, WithTheKickOffTheViewStaysAsItWas) {
+    mover->Input_Sprint = true;
+    Steps(25);
+    kick->m_Kick = false;
+    Steps(12);
+    EXPECT_NEAR(camera->fieldOfView, 62.6f, 1e-3);
+    Steps(60);
+    EXPECT_EQ(camera->fieldOfView, 60);
+    kick->m_Kick = true;
+    Steps(25);
+    EXPECT_NEAR(camera->fieldOfView, 65, 1e-3) << "back on, it widens again";
+}
+
 TEST_F(Fov, TuningChangesTheRateAndTheReach) {
     kick->m_Ammount = 20;
     kick->m_Delay = 2;

@@ -108,6 +108,28 @@ TEST_F(JoystickRig, FixedFloatingMeasuresFromWhereTheFingerWentDown) {
     EXPECT_EQ(ring->anchoredPosition, kHome) << "the ring stays where it is";
 }
 
+// Left-handed controls hang the area from the canvas's right edge: the bounds and the drag are
+// measured from where the area and the ring really are on screen, not from their offsets.
+TEST_F(JoystickRig, AnAreaHungFromTheRightEdgeMeasuresWhereItIs) {
+    JoystickParts parts = MakeJoystick(JoystickMode::Float);
+    stick = parts.stick, area = parts.area, ring = parts.ring, knob = parts.knob;
+    area->anchorMin = area->anchorMax = {1, 0};
+    area->pivot = {1, 1};
+    ring->anchorMin = ring->anchorMax = {1, 0};
+    ring->anchoredPosition = {-kHome.x, kHome.y};
+    StepFrames(1);
+    EXPECT_EQ(stick->m_JoystickTouchAreaMinPosition, glm::vec2(960, 540));
+    EXPECT_EQ(stick->m_JoystickTouchAreaMaxPosition, glm::vec2(1920, 1080));
+    Down(0, {1500, 300});
+    EXPECT_EQ(ring->ScreenRect().Center(), glm::vec2(1500, 300)) << "the ring jumps under the finger";
+    Move(0, {1500, 375});
+    EXPECT_EQ(Axes(), glm::vec2(0, 0.5f));
+    Move(0, {700, 375});
+    EXPECT_EQ(Axes(), glm::vec2(0, 0)) << "off the area, on its left";
+    Up(0, {700, 375});
+    EXPECT_EQ(ring->anchoredPosition, glm::vec2(-kHome.x, kHome.y)) << "home on the right";
+}
+
 TEST_F(JoystickRig, PositionsConvertThroughTheCanvasScale) {
     Screen::SetSize(3840, 2160);  // scale 2
     Build(JoystickMode::Fixed);

@@ -6,7 +6,11 @@
 #include "engine/ui/Slider.h"
 #include "game/MisScripts/Escena/CustomImageEffect.h"
 #include "game/MisScripts/Escena/Managers2/VersionChecker.h"
+#include "engine/render/FilmNoiseEffect.h"
+#include "engine/render/Material.h"
 #include "game/controller/CameraLook.h"
+#include "game/controller/FovKick.h"
+#include "game/controller/HeadBob.h"
 #include "game/menu/GameSettings.h"
 #include "game/menu/SettingsApplier.h"
 #include "game/menu/SettingsManager.h"
@@ -189,6 +193,81 @@ TEST_F(Settings, SlidersShowTheStoredValuesAndStoreAndApplyEachMove) {
     EXPECT_FLOAT_EQ(Group("Music").Volume(), 0.7f);
     EXPECT_FLOAT_EQ(Group("SFX").Volume(), 0.1f);
     EXPECT_EQ(rig.look->m_Sensitivity, glm::vec2(5, 20));
+}
+
+// Comfort: the view's own motion, the film noise and the side the controls sit on, each set in
+// the menu and in the game at once; strengths outside 0..1 read as the nearest end.
+TEST_F(Settings, ComfortSettingsReachTheGameAtOnce) {
+    EXPECT_EQ(GameSettings::HeadBob(), 1);
+    EXPECT_EQ(GameSettings::CameraShake(), 1);
+    EXPECT_EQ(GameSettings::FilmNoise(), 1);
+    EXPECT_TRUE(GameSettings::FovKick());
+    EXPECT_FALSE(GameSettings::LeftHanded()) << "right-handed until asked";
+    for (auto [stored, read] : {std::pair{7.0f, 1.0f}, {-1.0f, 0.0f}, {NAN, 1.0f}, {0.4f, 0.4f}}) {
+        Prefs::SetFloat("CameraShake", stored);
+        EXPECT_EQ(GameSettings::CameraShake(), read) << stored;
+    }
+
+    SceneObject* player = Make("Jugador");
+    player->SetActive(false);
+    SceneObject* camera = Make("Camara");
+    HeadBob* bob = camera->AddComponent<HeadBob>();
+    FilmNoiseEffect* noise = camera->AddComponent<FilmNoiseEffect>();
+    CustomImageEffect* tape = camera->AddComponent<CustomImageEffect>();
+    tape->_material = std::make_shared<Material>(CustomImageEffect::kTapeLookShader);
+    tape->_material->SetFloat("_Noise", 0.08f);
+    FovKick* kick = player->AddComponent<FovKick>();
+    RectTransform* stick = Make("Joystick")->AddComponent<RectTransform>();
+    stick->anchorMin = stick->anchorMax = {0, 0};
+    stick->pivot = {0, 1};
+    stick->anchoredPosition = {0, 540};
+    RectTransform* look = Make("ZonaMirada")->AddComponent<RectTransform>();
+    look->anchorMin = {0.5f, 0};
+    look->anchorMax = {1, 1};
+    SettingsApplier* applier = player->AddComponent<SettingsApplier>();
+    applier->headBob.Reset(bob);
+    applier->filmNoise.Reset(noise);
+    applier->cameraEffect.Reset(tape);
+    applier->fovKick.Reset(kick);
+    applier->mirroredControls = {Ref<RectTransform>(stick), Ref<RectTransform>(look)};
+    player->SetActive(true);
+    StepFrames(1);
+    EXPECT_EQ(bob->strength, 1);
+    EXPECT_EQ(noise->strength, 1);
+    EXPECT_FLOAT_EQ(tape->_material->GetFloat("_Noise"), 0.08f);
+    EXPECT_TRUE(kick->m_Kick);
+
+    SettingsManager* manager = Make("Ajustes")->AddComponent<SettingsManager>();
+    manager->fovKickCheck.Reset(Make("MarcaFov"));
+    manager->leftHandedCheck.Reset(Make("MarcaZurdo"));
+    StepFrames(1);
+    EXPECT_TRUE(manager->fovKickCheck->ActiveSelf());
+    EXPECT_FALSE(manager->leftHandedCheck->ActiveSelf());
+    manager->SetHeadBob(0.25f);
+    manager->SetCameraShake(0);
+    manager->SetFilmNoise(0.5f);
+    manager->ToggleFovKick();
+    manager->ToggleLeftHanded();
+    EXPECT_EQ(bob->strength, 0.25f);
+    EXPECT_EQ(GameSettings::CameraShake(), 0);
+    EXPECT_EQ(noise->strength, 0.5f);
+    EXPECT_FLOAT_EQ(tape->_material->GetFloat("_Noise"), 0.04f) << "the tape's grain fades with it";
+    EXPECT_FALSE(kick->m_Kick);
+    EXPECT_FALSE(manager->fovKickCheck->ActiveSelf());
+    EXPECT_TRUE(manager->leftHandedCheck->ActiveSelf());
+    EXPECT_EQ(stick->anchorMin, glm::vec2(1, 0)) << "hung from the right edge";
+    EXPECT_EQ(stick->pivot, glm::vec2(1, 1));
+    EXPECT_EQ(stick->anchoredPosition, glm::vec2(0, 540));
+    EXPECT_EQ(look->anchorMin, glm::vec2(0, 0)) << "the look area takes the left half";
+    EXPECT_EQ(look->anchorMax, glm::vec2(0.5f, 1));
+    manager->SetFilmNoise(0.5f);
+    EXPECT_FLOAT_EQ(tape->_material->GetFloat("_Noise"), 0.04f) << "set twice, it does not pile up";
+
+    manager->ToggleLeftHanded();
+    EXPECT_EQ(stick->anchorMin, glm::vec2(0, 0)) << "and back exactly as the scene placed it";
+    EXPECT_EQ(stick->pivot, glm::vec2(0, 1));
+    EXPECT_EQ(look->anchorMin, glm::vec2(0.5f, 0));
+    EXPECT_EQ(look->anchorMax, glm::vec2(1, 1));
 }
 
 TEST_F(Settings, SavedSettingsHoldAcrossARestartAndTheVersionWipeClearsThem) {

@@ -89,6 +89,118 @@ TEST(LevelCompiler, WiringNotesTriggersAndThePlayer) {
     EXPECT_EQ(player["components"][0]["locuraIncremento"], 2);
 }
 
+TEST(LevelCompiler, FloorsAtHeightsStairsMaterialsAndPlacesInsideOtherObjects) {
+    CompileResult r = Compile(kHeader +
+                                  "room up Arriba 0 0 4 4 floormat tiles wallmat plaster\n"
+                                  "room well Escalera 0 4 4 8 base -1.8 height 4.6\n"
+                                  "  stairs st 2 -1.8 7 yaw 180\n"
+                                  "  save sv 2 6 1 1\n"
+                                  "  mesh Mesa table wood_furniture 1 -1.8 5 yaw 90 solid 1.2 0.75 0.7\n"
+                                  "  marker mk 1 -1.8 6 yaw 45\n"
+                                  "  place chest Comoda 3 -1.8 6\n"
+                                  "  place key Llave 0 0.5 0 in chest/drawerTop hidden\n"
+                                  "doorway 2 4\n"
+                                  "set player/camera Light {\"intensity\": 2}\n",
+                              "t.level");
+    ASSERT_TRUE(r.Ok()) << r.errors.front();
+    // A field set inside the player's prefab comes after the player, whose instance it names.
+    ASSERT_TRUE(Find(r.scene, "player") && Find(r.scene, "player/camera"));
+    EXPECT_GT(Find(r.scene, "player/camera"), Find(r.scene, "player")) << "later in the same list";
+    // The opening at the upper floor's height: the lower room keeps a wall under it (a sill) and
+    // the upper room none.
+    EXPECT_EQ(Named(r.scene, "Antepecho", "well").size(), 1u);
+    EXPECT_TRUE(Named(r.scene, "Antepecho", "up").empty());
+    const json* sill = Named(r.scene, "Antepecho", "well").front();
+    EXPECT_NEAR((*sill)["scale"][1].get<float>(), 1.8f, 1e-4f);
+    EXPECT_NEAR((*sill)["position"][1].get<float>(), -0.9f, 1e-4f);
+    const json* floor = Named(r.scene, "Suelo", "well").front();
+    EXPECT_NEAR((*floor)["position"][1].get<float>(), -1.9f, 1e-4f);
+    EXPECT_EQ(Named(r.scene, "Suelo", "up").front()->at("components")[1]["material"]["asset"], "materials/tiles.material.json");
+    EXPECT_EQ(Named(r.scene, "Pared", "up").front()->at("components")[1]["material"]["asset"], "materials/plaster.material.json");
+    // A volume stands on its room's floor.
+    EXPECT_NEAR(Find(r.scene, "sv")->at("position")[1].get<float>(), -1.8f + 1.2f, 1e-4f);
+    // The stairs: the mesh and a ramp under it that rises 1.8 m over 2.8 m.
+    const json* stairs = Find(r.scene, "st");
+    ASSERT_TRUE(stairs);
+    EXPECT_EQ((*stairs)["components"][0]["mesh"], "meshes/stairs.glb");
+    const json* ramp = Find(r.scene, "stRamp");
+    ASSERT_TRUE(ramp);
+    EXPECT_EQ((*ramp)["parent"], "st");
+    EXPECT_NEAR((*ramp)["rotation"][0].get<float>(), -32.735f, 1e-2f);
+    EXPECT_NEAR((*ramp)["components"][0]["size"][2].get<float>(), 3.3287f, 1e-3f);
+    // A mesh with its collider standing on its origin, an empty marker, a place inside a prefab's part.
+    const std::vector<const json*> tables = Named(r.scene, "Mesa", "well");
+    ASSERT_EQ(tables.size(), 1u);
+    EXPECT_EQ((*tables.front())["components"][0]["mesh"], "meshes/table.glb");
+    EXPECT_EQ((*tables.front())["components"][1]["center"], json::array({0, 0.375, 0}));
+    EXPECT_EQ(Find(r.scene, "mk")->at("rotation"), json::array({0, 45, 0}));
+    const json* key = Find(r.scene, "key");
+    ASSERT_TRUE(key);
+    EXPECT_EQ((*key)["parent"], "chest/drawerTop");
+    EXPECT_EQ((*key)["active"], false);
+}
+
+TEST(LevelCompiler, OpenClearingsStoreyStairsNamedPropsVolumesAndThePlayersOwnFields) {
+    CompileResult r = Compile("level Bosque\nplayer 0 0 madness 1 4\n"
+                              "place killer Enemigos/FiguraSombra 0 -2 1 in player/camera hidden\n"
+                              "set player LocuraSystem {\"sombraPrefab\": {\"ref\": \"killer\"}}\n"
+                              "room woods Bosque -5 -5 5 5 height 4 open floormat dirt\n"
+                              "  prop Foto 0 1.5 4 0.3 0.3 0.02 1 1 1 solid material paper id piece\n"
+                              "  set piece CollectibleItem {\"itemName\": \"Foto\"}\n"
+                              "  mesh Radio radio bakelite 1 0.8 0 solid 0.4 0.3 0.3 id radio\n"
+                              "  marker manager 0 0 0 hidden\n"
+                              "room well Escalera 5 -5 8 5 height 5.8\n"
+                              "  stairs up 6.5 0 -3 rise 3 run 5 width 1.4\n"
+                              "section upstairs hidden\n"
+                              "room attic Desvan 8 -5 12 5 base 3 in upstairs\n"
+                              "  volume cabin 10 0 2 2\n",
+                              "t.level");
+    ASSERT_TRUE(r.Ok()) << r.errors.front();
+    EXPECT_TRUE(Named(r.scene, "Techo", "woods").empty()) << "an open room has no ceiling";
+    EXPECT_EQ(Named(r.scene, "Techo", "well").size(), 1u);
+
+    const json* piece = Find(r.scene, "piece");
+    ASSERT_TRUE(piece) << "an id option names the prop";
+    EXPECT_EQ((*piece)["name"], "Foto");
+    EXPECT_EQ((*piece)["components"].back()["type"], "CollectibleItem");
+    ASSERT_TRUE(Find(r.scene, "radio"));
+    EXPECT_EQ(Find(r.scene, "radio")->at("components")[0]["mesh"], "meshes/radio.glb");
+    EXPECT_EQ(Find(r.scene, "manager")->at("active"), false);
+
+    // A storey's flight: the steps stretch, the ramp sits on an unscaled frame at the slope.
+    const json* steps = Find(r.scene, "up");
+    ASSERT_TRUE(steps);
+    EXPECT_EQ((*steps)["scale"], json::array({1.4, 1.6667, 1.7857}));
+    const json* ramp = Find(r.scene, "upRamp");
+    ASSERT_TRUE(ramp);
+    EXPECT_EQ((*ramp)["parent"], "upFrame");
+    EXPECT_FALSE(Find(r.scene, "upFrame")->contains("scale"));
+    EXPECT_NEAR((*ramp)["rotation"][0].get<float>(), -30.964f, 1e-2f);
+    EXPECT_NEAR((*ramp)["components"][0]["size"][0].get<float>(), 1.4f, 1e-4f);
+    EXPECT_NEAR((*ramp)["components"][0]["size"][2].get<float>(), 5.831f, 1e-3f);
+
+    // A section comes before every room, and its rooms hang on it.
+    const json* section = Find(r.scene, "upstairs");
+    ASSERT_TRUE(section);
+    EXPECT_EQ((*section)["active"], false);
+    EXPECT_LT(section, Find(r.scene, "woods")) << "declared before the rooms that name it";
+    EXPECT_EQ(Find(r.scene, "attic")->at("parent"), "upstairs");
+    EXPECT_FALSE(Find(r.scene, "woods")->contains("parent"));
+
+    const json* cabin = Find(r.scene, "cabin");
+    ASSERT_TRUE(cabin);
+    EXPECT_NEAR((*cabin)["position"][1].get<float>(), 3 + 1.2f, 1e-4f) << "on the attic's floor";
+    EXPECT_EQ((*cabin)["components"][0]["isTrigger"], true);
+
+    // The player's fields go into the LocuraSystem its line wrote; what hangs on it comes after it.
+    ASSERT_TRUE(Find(r.scene, "player") && Find(r.scene, "killer"));
+    ASSERT_GT(Find(r.scene, "killer"), Find(r.scene, "player")) << "later in the same list";
+    const json& player = *Find(r.scene, "player");
+    ASSERT_EQ(player["components"].size(), 1u);
+    EXPECT_EQ(player["components"][0]["locuraIntervalo"], 4);
+    EXPECT_EQ(player["components"][0]["sombraPrefab"], json({{"ref", "killer"}}));
+}
+
 TEST(LevelCompiler, BadInputNamesFileAndLine) {
     struct Case {
         std::string body;  // after the two header lines
@@ -116,6 +228,17 @@ TEST(LevelCompiler, BadInputNamesFileAndLine) {
         {"prop P 0 0 0 1 1 1 \"red\n", "t.level:3: unclosed quote"},
         {"player 1 1\n", "t.level:3: the player is placed twice"},
         {"place a/b Llave 1 2 3\n", "t.level:3: \"a/b\" is not an id"},
+        {"place k Llave 1 2 3 in nothing/drawer\n", "t.level:3: \"in\": no object \"nothing/drawer\" above"},
+        {"stairs s 0 0\n", "t.level:3: \"stairs\" needs 4 values"},
+        {"mesh M table wood 0 0 0 solid 1 1\n", "t.level:3: \"solid\" needs 3 values"},
+        {"marker m 0 0 0\nmarker m 1 1 1\n", "t.level:4: the id \"m\" is used twice"},
+        {"room a A 0 0 4 4\ndoorway 2 4 y 1\n", "t.level:4: this opening is in no room's wall"},
+        {"mesh M table ../../etc 0 0 0\n", "t.level:3: \"mesh\": \"../../etc\" is not a material name"},
+        {"room a A 0 0 4 4 floormat x/y\n", "t.level:3: \"room\": \"x/y\" is not a material name"},
+        {"stairs s 0 0 0 rise 3 run 2\n", "t.level:3: stairs \"s\": the run is 1 m at least"},
+        {"marker m 0 0 0\nprop P 0 0 0 1 1 1 1 1 1 id m\n", "t.level:4: the id \"m\" is used twice"},
+        {"volume v 0 0 1\n", "t.level:3: \"volume\" needs 5 values"},
+        {"room a A 0 0 4 4 in nowhere\n", "t.level:3: room \"a\": no section \"nowhere\" above"},
     };
     for (const Case& c : cases) {
         CompileResult r = Compile(kHeader + c.body, "t.level");

@@ -38,16 +38,43 @@ void ReadFloat(const Json& j, const char* key, float& out) {
 
 /// Says what is wrong with the save file once per state of the file: reads that meet the same
 /// bytes (or the same read error) again stay quiet.
-void ReportOnce(const std::string& path, const std::string& state, const std::string& line) {
+void ReportOnce(const std::string& path, const std::string& state, const std::string& line, LogLevel level) {
     static std::string lastReported;
     std::string key = path + '\0' + std::to_string(std::hash<std::string>{}(state)) + '\0' + line;
     if (key == lastReported) return;
     lastReported = std::move(key);
-    Log::Error(line);
+    Log::Write(level, line);
+}
+
+/// One save file read: the record, or that nothing is there, or what is wrong with it.
+struct Lectura {
+    std::optional<MiGameManager::SaveData> data;
+    bool missing = false;
+    std::string state;  // the bytes or the read error, for saying a fault once per state
+    std::string fault;
+};
+
+Lectura Leer(const std::string& path) {
+    Lectura r;
+    std::string text, error;
+    switch (Storage::ReadFile(path, text, error)) {
+    case ReadStatus::Missing: r.missing = true; return r;
+    case ReadStatus::Failed:
+        r.state = error;
+        r.fault = "no se pudo leer el archivo de guardado " + path + ": " + error;
+        return r;
+    case ReadStatus::Ok: break;
+    }
+    r.data = MiGameManager::Deserializar(text);
+    if (r.data) return r;
+    r.state = text;
+    r.fault = "el archivo de guardado " + path + (Json::accept(text) ? " no es un objeto JSON" : " no es un JSON válido");
+    return r;
 }
 } // namespace
 
 std::string MiGameManager::RutaArchivo() { return Storage::PersistentDataPath() + "/saveData.json"; }
+std::string MiGameManager::RutaCopiaAnterior() { return Storage::PersistentDataPath() + "/saveData.previous.json"; }
 
 std::string MiGameManager::NombreIdioma(Idioma idioma) { return EnumName(idioma); }
 
@@ -76,20 +103,16 @@ std::optional<MiGameManager::SaveData> MiGameManager::Deserializar(const std::st
 
 std::optional<MiGameManager::SaveData> MiGameManager::LeerArchivo() {
     const std::string path = RutaArchivo();
-    std::string text, error;
-    switch (Storage::ReadFile(path, text, error)) {
-    case ReadStatus::Missing: return std::nullopt;
-    case ReadStatus::Failed:
-        ReportOnce(path, error, "MiGameManager: no se pudo leer el archivo de guardado " + path + ": " + error);
-        return std::nullopt;
-    case ReadStatus::Ok: break;
+    Lectura actual = Leer(path);
+    if (actual.data || actual.missing) return actual.data;
+    // The player's place survives a file the disk or a crash spoiled: the save before it.
+    const std::string copia = RutaCopiaAnterior();
+    if (Lectura anterior = Leer(copia); anterior.data) {
+        ReportOnce(path, actual.state, "MiGameManager: " + actual.fault + "; se usa la copia anterior " + copia,
+                   LogLevel::Warn);
+        return anterior.data;
     }
-    auto data = Deserializar(text);
-    if (data) return data;
-    const bool json = Json::accept(text);
-    ReportOnce(path, text,
-               "MiGameManager: el archivo de guardado " + path +
-                   (json ? " no es un objeto JSON" : " no es un JSON válido"));
+    ReportOnce(path, actual.state, "MiGameManager: " + actual.fault, LogLevel::Error);
     return std::nullopt;
 }
 
@@ -107,8 +130,15 @@ MiGameManager* MiGameManager::Instance() {
 }
 
 void MiGameManager::GuardarDatos(const SaveData& saveData) {
+    const std::string path = RutaArchivo();
+    std::string previous, error;
+    const bool keepPrevious = Storage::ReadFile(path, previous, error) == ReadStatus::Ok && Deserializar(previous);
+    const std::string bytes = Serializar(saveData);
     // Atomic replace: a crash or a full disk mid-write keeps the previous save.
-    Storage::WriteFileAtomic(RutaArchivo(), Serializar(saveData));
+    if (!Storage::WriteFileAtomic(path, bytes)) return;
+    // The copy follows the new file, so a kill between the two leaves an older whole save there,
+    // and a spoiled file never replaces a good copy.
+    if (keepPrevious && previous != bytes) Storage::WriteFileAtomic(RutaCopiaAnterior(), previous);
 }
 
 MiGameManager::SaveData MiGameManager::CargarDatosExistente() { return LeerArchivo().value_or(SaveData{}); }

@@ -43,6 +43,9 @@ public:
 
     /// The save file's path: the data directory with "/saveData.json" appended.
     static std::string RutaArchivo();
+    /// The previous save, kept beside the file in the same format and read when the file
+    /// cannot be: "/saveData.previous.json" in the data directory.
+    static std::string RutaCopiaAnterior();
     /// The exact bytes written for a record.
     static std::string Serializar(const SaveData& saveData);
     /// Reads a record from text; members missing or of the wrong kind keep their defaults.
@@ -58,6 +61,7 @@ public:
 
 private:
     /// The parsed file, or nothing when it is missing or unreadable (the latter logged once).
+    /// An unreadable file gives way to the previous save when that one reads (one WARN).
     static std::optional<SaveData> LeerArchivo();
     /// True when the record names a scene of the game; otherwise one ERROR naming it.
     static bool EscenaGuardadaValida(const SaveData& data);

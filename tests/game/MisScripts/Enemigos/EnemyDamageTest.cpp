@@ -9,6 +9,8 @@
 #include "game/MisScripts/Enemigos/DamageEnemy.h"
 #include "game/MisScripts/Enemigos/DamageOverTime.h"
 #include "game/MisScripts/Enemigos/VerificarAtaque.h"
+#include "game/menu/GameSettings.h"
+#include "engine/core/Prefs.h"
 #include "tests/game/MisScripts/Enemigos/EnemyRig.h"
 
 namespace locura::test {
@@ -76,6 +78,38 @@ TEST_F(EnemyDamage, AStayingPlayerGetsOneShakeAndOneDropPerDeathNotOnePerStep) {
     EXPECT_TRUE(noise->Enabled()) << "the noise stays";
     const float y = view.LocalPosition().y;
     EXPECT_TRUE(y == 0 || y == 2) << "ends on the drop or on the shake's end height, got " << y;
+}
+
+// The player's camera-shake setting scales the reach of the shake (none at 0 %), never its
+// length: the death runs as long.
+TEST_F(EnemyDamage, TheShakeSettingScalesItsReach) {
+    for (auto [setting, reach] : {std::pair{0.25f, 0.05f}, {0.0f, 0.0f}}) {
+        SCOPED_TRACE(setting);
+        Prefs::ResetForTests();
+        GameSettings::SetVolume(GameSettings::kCameraShake, setting);
+        std::vector<SceneObject*> roots;
+        world.ForEachObject([&](SceneObject& o) { if (!o.Parent()) roots.push_back(&o); });
+        for (SceneObject* o : roots) world.DestroyNow(o);
+        StepFrames(1);
+        Touching("Sombra");
+        damage->shakeIntensity = 0.2f;
+        damage->shakeDuration = 1;
+        damage->disableDelay = 5;
+        const glm::vec3 origin = camera->GetTransform().LocalPosition();
+        float largest = 0;
+        for (int i = 0; i < 40; ++i) {
+            PhysicsSteps(1);
+            const glm::vec3 d = camera->GetTransform().LocalPosition() - origin;
+            largest = std::max({largest, std::abs(d.x), std::abs(d.y)});
+        }
+        EXPECT_LE(largest, reach + 1e-5f);
+        if (reach > 0) {
+            EXPECT_GT(largest, reach / 4);
+        }
+        PhysicsSteps(20);
+        EXPECT_EQ(camera->GetTransform().LocalPosition().y, 2) << "the shake still ends when it did";
+    }
+    Prefs::ResetForTests();
 }
 
 TEST_F(EnemyDamage, TheShakeMovesTheCameraWithinItsIntensityFromTheFirstStep) {

@@ -15,6 +15,7 @@ using Idioma = MiGameManager::Idioma;
 class SaveFile : public GameFixture {
 protected:
     std::filesystem::path File() const { return dataDir / "saveData.json"; }
+    std::filesystem::path Previous() const { return dataDir / "saveData.previous.json"; }
     std::string Bytes() const { return ReadText(File()); }
 
     void SetUp() override {
@@ -199,6 +200,53 @@ TEST_F(SaveFile, BadFileIsReportedOncePerStateOfTheFile) {
         EXPECT_EQ(log.Count(LogLevel::Error, "MiGameManager:"), 1) << c.text << "\n" << log.Dump();
         EXPECT_EQ(log.Count(LogLevel::Error, File().string() + " " + c.says), 1) << c.text << "\n" << log.Dump();
     }
+}
+
+// Every save keeps the one before it beside the file, in the same bytes; a file the disk spoiled
+// gives way to that copy with one WARN naming both, and the spoiled file never replaces the copy.
+TEST_F(SaveFile, PreviousSaveIsKeptAndReadWhenTheFileCannotBe) {
+    MiGameManager::CambiarIdioma(Idioma::Espanol);
+    EXPECT_FALSE(std::filesystem::exists(Previous())) << "the first save has nothing before it";
+    const std::string first = Bytes();
+    SceneManager::LoadSceneNow("Quelva");
+    Player()->GetTransform().SetPosition({4, 0.5f, -2});
+    MiGameManager::GuardarPosicionYEscena();
+    EXPECT_EQ(ReadText(Previous()), first);
+    const std::string second = Bytes();
+    MiGameManager::GuardarPosicionYEscena();
+    EXPECT_EQ(ReadText(Previous()), first) << "the same save again keeps the older one";
+
+    const char* spoiled[] = {"{\"posX\":4,\"po", "", "[0]", "\xff\xfe{"};
+    for (const char* bytes : spoiled) {
+        WriteText(File(), bytes);
+        log.Clear();
+        for (int read = 0; read < 3; ++read) EXPECT_FALSE(MiGameManager::HayDatosGuardadosEnLaEscenaActual());
+        EXPECT_EQ(MiGameManager::ObtenerIdiomaGuardado(), Idioma::Espanol);
+        EXPECT_EQ(log.Count(LogLevel::Warn, File().string()), 1) << bytes << "\n" << log.Dump();
+        EXPECT_EQ(log.Count(LogLevel::Warn, Previous().string()), 1) << log.Dump();
+        EXPECT_EQ(log.Count(LogLevel::Error, "MiGameManager"), 0) << log.Dump();
+        EXPECT_EQ(ReadText(File()), bytes) << "a read never writes";
+    }
+    MiGameManager::GuardarPosicionYEscena();
+    EXPECT_EQ(ReadText(Previous()), first) << "a spoiled file is not kept as the previous save";
+    EXPECT_EQ(Bytes(), second);
+
+    // Both spoiled: the file counts as absent, said as before.
+    WriteText(File(), "{");
+    WriteText(Previous(), "{");
+    log.Clear();
+    EXPECT_FALSE(MiGameManager::ExisteAlgunaEscenaGuardada());
+    EXPECT_EQ(log.Count(LogLevel::Error, File().string() + " no es un JSON válido"), 1) << log.Dump();
+}
+
+TEST_F(SaveFile, ContinueAfterASpoiledFileGoesToThePreviousSave) {
+    WriteText(File(), R"({"posX":1,"posY":2,"posZ":3,"nombreEscena":"Quelva","idioma":2})");
+    MiGameManager::CambiarIdioma(Idioma::Portugues);
+    WriteText(File(), std::string("\0\0\0\0", 4));  // a power cut that zeroed the block
+    MiGameManager::CargarDatos();
+    EXPECT_EQ(MiGameManager::ObtenerPosicionGuardada(), glm::vec3(1, 2, 3));
+    StepSeconds(2.5);
+    EXPECT_EQ(SceneManager::ActiveSceneName(), "Quelva");
 }
 
 // Numbers no float holds are as good as missing: the player is never put at infinity.
