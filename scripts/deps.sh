@@ -10,6 +10,8 @@ packages=(
   fonts-dejavu-core
   # drawing without a screen: a virtual X display and Mesa's software OpenGL ES
   xvfb xauth
+  # a real mouse and keyboard on that display: the recorded-play test drives the window with it
+  xdotool
   libgles-dev libegl-dev libgl1-mesa-dri libegl-mesa0 libglx-mesa0
   # the sanitizer and fuzz builds (scripts/sanitize.sh, scripts/fuzz.sh): clang, libFuzzer and
   # the AddressSanitizer / UndefinedBehaviorSanitizer runtimes

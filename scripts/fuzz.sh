@@ -6,7 +6,7 @@
 # and writes any crashing input to build-sanitize/fuzz-crashes/TARGET/. Exit status 0: clean.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-targets=(scene prefab scene_play save prefs anim_controller anim_clip script level)
+targets=(scene prefab scene_play save prefs anim_controller anim_clip script level recording)
 if [ "${1:-}" = "list" ] || [ $# -lt 2 ]; then
   [ "${1:-}" = "list" ] || echo "usage: bash scripts/fuzz.sh TARGET SECONDS   (TARGET: ${targets[*]})" >&2
   [ "${1:-}" = "list" ] && printf '%s\n' "${targets[@]}"

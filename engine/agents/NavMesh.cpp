@@ -1,15 +1,22 @@
 #include "engine/agents/NavMesh.h"
 
+#ifdef LOCURA_NO_NAVIGATION
+// A build without Recast/Detour (the browser build where Debian's source of them cannot be
+// had): no mesh is ever built, so nothing below is reached; this completes the filter's type.
+class dtQueryFilter {};
+#else
 #include <recastnavigation/DetourNavMesh.h>
 #include <recastnavigation/DetourNavMeshBuilder.h>
 #include <recastnavigation/DetourNavMeshQuery.h>
 #include <recastnavigation/Recast.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
 
 namespace locura {
 
+#ifndef LOCURA_NO_NAVIGATION
 namespace {
 
 constexpr unsigned short kWalkFlag = 1;
@@ -69,6 +76,7 @@ void CutSolids(rcContext& context, const std::vector<NavGeometry::Solid>& solids
 }
 
 } // namespace
+#endif
 
 void NavGeometry::AddTriangle(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c) {
     const int base = static_cast<int>(vertices.size());
@@ -107,13 +115,21 @@ void NavGeometry::AddBox(const glm::mat4& m) {
 }
 
 NavMesh::~NavMesh() {
+#ifdef LOCURA_NO_NAVIGATION
+    (void)query;
+#else
     dtFreeNavMeshQuery(query);
     dtFreeNavMesh(mesh);
+#endif
 }
 
 std::unique_ptr<NavMesh> NavMesh::Build(const NavGeometry& geometry, const NavBuildSettings& settings,
                                         std::string& why) {
     if (geometry.Empty()) return why = "no static colliders", nullptr;
+#ifdef LOCURA_NO_NAVIGATION
+    (void)settings;
+    return why = "this build has no navigation library (Recast/Detour)", nullptr;
+#else
     if (settings.cellSize <= 0 || settings.cellHeight <= 0 || settings.agentRadius < 0 || settings.agentHeight <= 0)
         return why = "cell sizes and agent height must be above 0", nullptr;
     const float* verts = &geometry.vertices[0].x;
@@ -188,9 +204,14 @@ std::unique_ptr<NavMesh> NavMesh::Build(const NavGeometry& geometry, const NavBu
     nav->filter = std::make_unique<dtQueryFilter>();
     nav->filter->setIncludeFlags(kWalkFlag);
     return nav;
+#endif
 }
 
 bool NavMesh::NearestPoint(const glm::vec3& point, glm::vec3& out, float reach) const {
+#ifdef LOCURA_NO_NAVIGATION
+    (void)point, (void)out, (void)reach;
+    return false;
+#else
     const float extents[3] = {reach, reach, reach};
     dtPolyRef ref = 0;
     float nearest[3];
@@ -201,10 +222,15 @@ bool NavMesh::NearestPoint(const glm::vec3& point, glm::vec3& out, float reach) 
     if (d.x > reach || d.y > reach || d.z > reach) return false;
     out = found;
     return true;
+#endif
 }
 
 bool NavMesh::FindPath(const glm::vec3& from, const glm::vec3& to, std::vector<glm::vec3>& corners) const {
     corners.clear();
+#ifdef LOCURA_NO_NAVIGATION
+    (void)from, (void)to;
+    return false;
+#else
     const float extents[3] = {2, 2, 2};
     dtPolyRef startRef = 0, endRef = 0;
     float start[3], end[3];
@@ -228,6 +254,7 @@ bool NavMesh::FindPath(const glm::vec3& from, const glm::vec3& to, std::vector<g
         return false;
     for (int i = 0; i < ncorners; ++i) corners.emplace_back(straight[i * 3], straight[i * 3 + 1], straight[i * 3 + 2]);
     return reached;
+#endif
 }
 
 } // namespace locura

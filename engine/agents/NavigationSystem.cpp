@@ -9,8 +9,13 @@
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/SphereCollider.h"
 
+#ifdef LOCURA_NO_NAVIGATION
+// A build without Recast/Detour: no mesh is ever built, so no mover joins a crowd (see NavMesh.cpp).
+class dtCrowd {};
+#else
 #include <recastnavigation/DetourCrowd.h>
 #include <recastnavigation/DetourNavMeshQuery.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -20,12 +25,14 @@ namespace locura {
 
 namespace {
 
+#ifndef LOCURA_NO_NAVIGATION
 /// A goal further than this from the mesh cannot be walked to.
 constexpr float kGoalReach[3] = {2.0f, 2.0f, 2.0f};
 /// A goal that moved less than this keeps the path the crowd already has.
 constexpr float kRepathDistance = 0.25f;
 /// A mover whose object was put elsewhere (not by the crowd) enters the crowd again there.
 constexpr float kPlacedTolerance = 0.01f;
+#endif
 
 bool SameSize(const NavBuildSettings& a, float radius, float height) {
     return std::abs(a.agentRadius - radius) < 1e-4f && std::abs(a.agentHeight - height) < 1e-4f;
@@ -63,6 +70,7 @@ void AddCollider(const Collider& collider, NavGeometry& out) {
     }
 }
 
+#ifndef LOCURA_NO_NAVIGATION
 dtCrowdAgentParams AgentParams(const NavMover& mover, const NavBuildSettings& size) {
     dtCrowdAgentParams p{};
     p.radius = size.agentRadius;
@@ -78,6 +86,7 @@ dtCrowdAgentParams AgentParams(const NavMover& mover, const NavBuildSettings& si
     p.queryFilterType = 0;
     return p;
 }
+#endif
 
 } // namespace
 
@@ -140,10 +149,13 @@ NavigationSystem::Layer* NavigationSystem::LayerFor(float agentRadius, float age
     std::string why;
     layer->mesh = NavMesh::Build(CollectGeometry(), settings, why);
     ++builds;
+#ifndef LOCURA_NO_NAVIGATION
     if (layer->mesh) {
         layer->crowd = std::make_unique<dtCrowd>();
         if (!layer->crowd->init(kMaxAgentsPerMesh, settings.agentRadius, layer->mesh->Detour())) layer->crowd.reset();
-    } else if (!warnedNoGround) {
+    } else
+#endif
+    if (!warnedNoGround) {
         warnedNoGround = true;
         World* world = World::CurrentOrNull();
         const std::string scene = world ? world->ActiveScene().Name() : "";
@@ -160,8 +172,10 @@ void NavigationSystem::Register(NavMover& mover) {
 }
 
 void NavigationSystem::Unregister(NavMover& mover) {
+#ifndef LOCURA_NO_NAVIGATION
     if (auto* layer = static_cast<Layer*>(mover.layer); layer && layer->crowd && mover.crowdIndex >= 0)
         layer->crowd->removeAgent(mover.crowdIndex);
+#endif
     mover.layer = nullptr;
     mover.crowdIndex = -1;
     mover.requestPending = true;
@@ -174,6 +188,11 @@ void NavigationSystem::OnPhysicsStep(float dt) {
     movers.erase(std::remove_if(movers.begin(), movers.end(), [](const Ref<NavMover>& ref) { return !ref; }),
                  movers.end());
     if (movers.empty()) return;
+#ifdef LOCURA_NO_NAVIGATION
+    // Asking for the mesh says once that there is none; the movers stand still.
+    for (const Ref<NavMover>& ref : movers) LayerFor(ref->agentRadius, ref->agentHeight);
+    (void)dt;
+#else
     for (const Ref<NavMover>& ref : movers) {
         PlaceInCrowd(*ref);
         if (ref->crowdIndex >= 0) Steer(*ref);
@@ -182,7 +201,10 @@ void NavigationSystem::OnPhysicsStep(float dt) {
         if (layer->crowd && layer->crowd->getAgentCount() > 0) layer->crowd->update(dt, nullptr);
     for (const Ref<NavMover>& ref : movers)
         if (ref->crowdIndex >= 0) ReadBack(*ref, dt);
+#endif
 }
+
+#ifndef LOCURA_NO_NAVIGATION
 
 void NavigationSystem::PlaceInCrowd(NavMover& mover) {
     Layer* layer = LayerFor(mover.agentRadius, mover.agentHeight);
@@ -252,5 +274,6 @@ void NavigationSystem::ReadBack(NavMover& mover, float dt) {
     }
     mover.Advance(position, glm::vec3(agent->vel[0], agent->vel[1], agent->vel[2]), dt);
 }
+#endif
 
 } // namespace locura

@@ -1,10 +1,14 @@
 #include "engine/app/App.h"
 
+#include "engine/app/BrowserMainLoop.h"
 #include "engine/app/CommandLine.h"
 #include "engine/app/DataFolder.h"
 #include "engine/app/FrameLoop.h"
 #include "engine/app/HeadlessBackend.h"
 #include "engine/app/OpenUrl.h"
+#include "engine/app/Recorder.h"
+#include "engine/app/Recording.h"
+#include "engine/app/ReplayBackend.h"
 #include "engine/app/ScriptRunner.h"
 #include "engine/app/SdlBackend.h"
 #include "engine/audio/Audio.h"
@@ -31,6 +35,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <unistd.h>
 
 namespace locura::app {
 namespace {
@@ -91,10 +96,13 @@ void ChooseSound(const AppOptions& options, World& world) {
 }
 
 /// The frame loop. A window run under a script steps the same fixed frame time as headless, so
-/// the script's lines land on the same frames however slow a frame is.
-long long RunFrames(const AppOptions& options, World& world, AppBackend& backend, ScriptRunner* script) {
+/// the script's lines land on the same frames however slow a frame is; a replay steps the
+/// recorded ones.
+std::unique_ptr<FrameLoop> MakeFrameLoop(const AppOptions& options, World& world, AppBackend& backend,
+                                         const InputSink& applied, ScriptRunner* script, Recorder* recorder) {
     std::optional<float> fixed;
-    if (script && !options.headless) {
+    // Recorded, the window keeps its real frame times: the recording holds them for the replay.
+    if (script && !options.headless && options.replayPath.empty() && options.recordPath.empty()) {
         fixed = options.dt;
         Log::Info("Script run: every frame steps a fixed " + std::to_string(options.dt) + " s of real time");
     }
@@ -102,16 +110,86 @@ long long RunFrames(const AppOptions& options, World& world, AppBackend& backend
     // Fixed frames are counted, not summed: 3000 sums of 0.02f fall short of 60.
     if (!limits.frames && options.seconds && (fixed || dynamic_cast<HeadlessBackend*>(&backend)))
         limits.frames = FramesFor(*options.seconds, fixed.value_or(backend.NextFrameSeconds()));
-    FrameLoop loop(world, backend, Deliver, script, limits, fixed);
-    return loop.Run([] { return quitRequested; });
+    auto loop = std::make_unique<FrameLoop>(world, backend, applied, script, limits, fixed);
+    if (recorder) loop->SetFrameHook([recorder](float seconds) { recorder->FrameBegins(Time::RealTime(), seconds); });
+    return loop;
 }
 
 /// Script positions are pixels of the screen size asked for; a window of another size gets
 /// them scaled, so the same script presses the same button in the window as headless.
-InputSink ScriptSink(int askedWidth, int askedHeight) {
-    return [askedWidth, askedHeight](const InputEvent& event) {
-        Deliver(ScriptRunner::MapToScreen(event, askedWidth, askedHeight, Screen::Width(), Screen::Height()));
+/// `applied` is read when an event comes, so a recorder set up later still sees it.
+InputSink ScriptSink(int askedWidth, int askedHeight, const InputSink& applied) {
+    return [askedWidth, askedHeight, &applied](const InputEvent& event) {
+        applied(ScriptRunner::MapToScreen(event, askedWidth, askedHeight, Screen::Width(), Screen::Height()));
     };
+}
+
+/// A replay's data folder: its own, filled with the files the recorded run started from, so
+/// the player's real save and preferences are neither read nor touched. Gone at the end.
+class ReplayDataFolder {
+public:
+    bool Make(const Recording& recording, std::string& error) {
+        path = std::filesystem::temp_directory_path(ec) / ("locura-replay-" + std::to_string(getpid()));
+        std::filesystem::remove_all(path, ec);
+        if (!std::filesystem::create_directories(path, ec))
+            return error = "cannot make the replay's data folder \"" + path.string() + "\"", false;
+        return RecordingReader::WriteDataFiles(recording, path.string(), error);
+    }
+    ~ReplayDataFolder() {
+        if (!path.empty()) std::filesystem::remove_all(path, ec);
+    }
+    std::filesystem::path path;
+
+private:
+    std::error_code ec;
+};
+
+/// A script given to --script must not be a recording: its frames would be ignored.
+bool CheckNotARecording(const Script& script, std::string& error) {
+    for (const ScriptCommand& command : script.commands)
+        if (command.IsRecordingLine())
+            return error = script.file + ":" + std::to_string(command.line) + ": a recording's line: play a recording with --replay", false;
+    return true;
+}
+
+/// A replay runs its recording's script lines and those of --script (a developer's print
+/// lines at the moments of interest) together, in time order, the recording's first.
+Script MergedByTime(Script recorded, Script extra) {
+    if (extra.commands.empty()) return recorded;
+    Script merged = std::move(extra);
+    merged.commands.insert(merged.commands.begin(), recorded.commands.begin(), recorded.commands.end());
+    std::stable_sort(merged.commands.begin(), merged.commands.end(),
+                     [](const ScriptCommand& a, const ScriptCommand& b) { return a.time < b.time; });
+    return merged;
+}
+
+/// A recording comes from someone else's machine: its screenshot lines would write files
+/// wherever they name, so a replay takes none (one INFO line says how many were left out).
+void DropScreenshots(Recording& recording) {
+    std::vector<ScriptCommand>& commands = recording.script.commands;
+    const auto shots = std::erase_if(commands, [](const ScriptCommand& c) { return c.verb == ScriptCommand::Verb::Screenshot; });
+    if (shots > 0)
+        Log::Info("Replaying " + recording.file + ": its " + std::to_string(shots) +
+                  " screenshot lines are left out (a recording writes no files)");
+}
+
+/// What a recording's header says of this run: the screen as it opened (the window's size).
+ScriptCommand::Recorded HeaderOf(const AppInfo& info, const AppOptions& options, bool window) {
+    ScriptCommand::Recorded header;
+    header.version = info.version;
+    header.seed = options.seed;
+    header.scene = options.scene;
+    header.width = Screen::Width();
+    header.height = Screen::Height();
+    header.window = window;
+    return header;
+}
+
+void TakeFromRecording(const Recording& recording, AppOptions& options) {
+    options.scene = recording.header.scene;
+    options.seed = recording.header.seed;
+    options.screenWidth = recording.header.width;
+    options.screenHeight = recording.header.height;
 }
 
 /// --screenshot: the last frame's state drawn once more, read before anything is shown, so the
@@ -120,6 +198,37 @@ void TakeFinalScreenshot(World& world, const std::string& path) {
     RenderSystem& render = RenderSystem::Of(world);
     render.RequestScreenshot(path);
     render.OnRender();
+}
+
+/// Everything a run uses, in one place that outlives Run itself where the browser drives the
+/// frames (its main loop returns to the page before the first frame).
+struct RunState {
+    AppOptions options;
+    // Outlives the World, whose objects may still save as they go.
+    ReplayDataFolder replayData;
+    // Every input the run applies passes here; a recorder taps it. Scripts hold it by reference.
+    InputSink applied = Deliver;
+    std::unique_ptr<Recorder> recorder;
+    std::optional<ScriptRunner> script;
+    std::unique_ptr<World> world;
+    std::unique_ptr<AppBackend> backend;
+    std::unique_ptr<FrameLoop> loop;
+
+    ~RunState() {
+        loop.reset();
+        backend.reset();
+        world.reset();
+    }
+};
+
+/// After the last frame: the final screenshot, the closing line and the preferences written.
+int FinishRun(RunState& run) {
+    const bool recorded = !run.recorder || run.recorder->Finish(Time::RealTime());
+    if (!run.options.screenshotPath.empty()) TakeFinalScreenshot(*run.world, run.options.screenshotPath);
+    Log::Info("Run ended after " + std::to_string(run.loop->FramesRun()) + " frames");
+    SetUrlOpener(nullptr);
+    const bool saved = Prefs::Save();
+    return saved && recorded ? kExitOk : kExitFailed;
 }
 
 } // namespace
@@ -160,46 +269,96 @@ int Run(int argc, char** argv, const AppInfo& info) {
     }
     if (!CheckDataDir(options.dataDir, error)) return FailBeforeRun(program, error);
 
-    std::optional<ScriptRunner> script;
-    if (!options.scriptPath.empty()) {
-        Script parsed;
-        if (!ScriptParser::Load(options.scriptPath, parsed, error)) return FailBeforeRun(program, error);
-        script.emplace(std::move(parsed), ScriptSink(options.screenWidth, options.screenHeight));
+    auto run = std::make_shared<RunState>();
+    std::optional<Recording> recording;
+    if (!options.replayPath.empty()) {
+        recording.emplace();
+        if (!RecordingReader::Load(options.replayPath, info.version, *recording, error)) return FailBeforeRun(program, error);
+        TakeFromRecording(*recording, options);
     }
+
+    // Every input the run applies passes here; a recorder taps it.
+    Script lines;
+    if (!options.scriptPath.empty() &&
+        (!ScriptParser::Load(options.scriptPath, lines, error) || !CheckNotARecording(lines, error)))
+        return FailBeforeRun(program, error);
+    if (recording) {
+        DropScreenshots(*recording);
+        lines = MergedByTime(std::move(recording->script), std::move(lines));
+    }
+    if (!lines.commands.empty() || !options.scriptPath.empty())
+        run->script.emplace(std::move(lines), ScriptSink(options.screenWidth, options.screenHeight, run->applied));
 
     SceneManager::SetContentDir(options.contentDir);
     if (SceneManager::SceneNames().empty())
         return FailBeforeRun(program, "--content: \"" + options.contentDir + "\" holds no scenes (no scenes/*.scene.json)");
     if (!SceneManager::IsSceneInGame(options.scene))
-        return FailBeforeRun(program, "--scene: \"" + options.scene + "\" is not one of the game's scenes");
+        return FailBeforeRun(program, (recording ? "--replay: the recorded scene" : "--scene:") + std::string(" \"") +
+                                          options.scene + "\" is not one of the game's scenes");
+
+    if (!options.recordPath.empty()) {
+        run->recorder = Recorder::Open(options.recordPath, error);
+        if (!run->recorder) return FailBeforeRun(program, "--record: " + error);
+        run->applied = run->recorder->Tap(Deliver);
+        if (run->script)
+            run->script->SetObserver([r = run->recorder.get()](const ScriptCommand& command) { r->CommandRan(command); });
+    }
 
     quitRequested = false;
     // The world starts on the silent clock; the sound card, if any, is chosen below.
     Audio::SetOutput(AudioOutput::Virtual);
-    World world;
+    run->world = std::make_unique<World>();
+    World& world = *run->world;
     if (!options.audioOutPath.empty() && !Audio::SetOutputFile(options.audioOutPath, &error))
         return FailBeforeRun(program, "--audio-out: " + error);
     Random::Seed(options.seed);
     Storage::SetDefaultPersistentDataPath(PlatformDataFolder());
-    Storage::SetPersistentDataPath(options.dataDir);
+    if (recording && !run->replayData.Make(*recording, error)) return FailBeforeRun(program, "--replay: " + error);
+    Storage::SetPersistentDataPath(recording ? run->replayData.path.string() : options.dataDir);
+    Storage::SetChangeListener(PlatformStorageFlush());
     Storage::RemoveStaleTemporaries(Storage::PersistentDataPath());
+    std::vector<DataFile> startData;
+    if (run->recorder) startData = Recorder::ReadDataFolder(Storage::PersistentDataPath());
     Screen::SetSize(options.screenWidth, options.screenHeight);
     Log::Info(info.gameName + " " + info.version);
-    std::unique_ptr<AppBackend> backend = MakeBackend(options);
-    RenderSystem::Of(world).SetRenderer(backend->GetRenderer());
+    run->backend = MakeBackend(options);
+    if (recording) {
+        Log::Info("Replaying " + options.replayPath + ": " + std::to_string(recording->frames.size()) + " frames" +
+                  (recording->crash.empty() ? "" : " (the recorded run crashed: " + recording->crash + ")"));
+        run->backend = std::make_unique<ReplayBackend>(std::move(recording->frames), std::move(recording->closing),
+                                                       options.screenWidth, options.screenHeight, std::move(run->backend));
+    }
+    AppBackend& backend = *run->backend;
+    RenderSystem::Of(world).SetRenderer(backend.GetRenderer());
     UiOverlay::Of(world);
     ChooseSound(options, world);  // before the first scene plays anything
-    backend->SetFocusHook([&world](bool focused) { FocusChanged(world, focused); });
-    SetUrlOpener(backend->GetUrlOpener());
+    backend.SetFocusHook([&world, r = run->recorder.get()](bool focused) {
+        if (r) r->FocusChanged(focused);
+        FocusChanged(world, focused);
+    });
+    SetUrlOpener(backend.GetUrlOpener());
     // Films keep pace with the sound card in a window; headless runs stay exact on game time.
-    VideoPlayer::SetClock(backend->GetRenderer() ? VideoClock::Real : VideoClock::Game);
+    // A replay keeps the clock its recording had.
+    const bool window = recording ? recording->header.window : backend.GetRenderer() != nullptr;
+    VideoPlayer::SetClock(window ? VideoClock::Real : VideoClock::Game);
+    if (run->recorder) {
+        run->recorder->WriteHeader(HeaderOf(info, options, window), startData);
+        Log::Info("Recording the run to " + options.recordPath);
+    }
 
     if (!SceneManager::LoadSceneNow(options.scene)) return kExitFailed;
-    long long frames = RunFrames(options, world, *backend, script ? &*script : nullptr);
-    if (!options.screenshotPath.empty()) TakeFinalScreenshot(world, options.screenshotPath);
-    Log::Info("Run ended after " + std::to_string(frames) + " frames");
-    SetUrlOpener(nullptr);
-    return Prefs::Save() ? kExitOk : kExitFailed;
+    run->options = options;
+    run->loop = MakeFrameLoop(options, world, backend, run->applied, run->script ? &*run->script : nullptr,
+                              run->recorder.get());
+    const auto stop = [] { return quitRequested; };
+#ifdef __EMSCRIPTEN__
+    // A page may not block: the browser calls each frame from its animation frame.
+    RunUnderAnimationFrame([run, stop] { return run->loop->Step(stop); }, [run] { FinishRun(*run); });
+    return kExitOk;
+#else
+    run->loop->Run(stop);
+    return FinishRun(*run);
+#endif
 }
 
 } // namespace locura::app

@@ -1,5 +1,6 @@
 #include "engine/app/CommandLine.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
@@ -99,7 +100,13 @@ constexpr Flag kFlags[] = {
     {"--script", "FILE", "timed input and commands to run", Text<&AppOptions::scriptPath>},
     {"--audio-out", "FILE.wav", "mix every sound of the run into a WAV file", Text<&AppOptions::audioOutPath>},
     {"--screenshot", "FILE.png", "write the run's last frame as a PNG (needs a GL context)", Text<&AppOptions::screenshotPath>},
+    {"--record", "FILE", "record the run's input and frame times for --replay", Text<&AppOptions::recordPath>},
+    {"--replay", "FILE", "play a recording again, frame by frame", Text<&AppOptions::replayPath>},
 };
+
+// A replay takes these from its recording; given as well, one of the two would be ignored.
+constexpr std::string_view kTakenFromTheRecording[] = {"--scene", "--seed", "--screen", "--dt", "--seconds",
+                                                       "--frames", "--data-dir", "--record"};
 
 const Flag* FindFlag(std::string_view name) {
     for (const Flag& flag : kFlags)
@@ -111,6 +118,9 @@ bool IsHelp(const std::string& arg) { return arg == "--help" || arg == "-h"; }
 
 bool CheckCombination(const AppOptions& options, std::string& error) {
     if (options.seconds && options.frames) return error = "--seconds and --frames cannot both be given", false;
+    for (std::string_view flag : kTakenFromTheRecording)
+        if (!options.replayPath.empty() && std::find(options.given.begin(), options.given.end(), flag) != options.given.end())
+            return error = std::string(flag) + " cannot be given with --replay: the recording holds the run's own", false;
     std::error_code ec;
     if (options.contentDir.empty() || !std::filesystem::is_directory(options.contentDir, ec))
         return error = "--content: no such folder " + Quoted(options.contentDir), false;
@@ -138,6 +148,7 @@ bool CommandLine::Parse(const std::vector<std::string>& args, AppOptions& option
             return false;
         }
         if (!seen.insert(flag->name).second) return error = name + " given twice", false;
+        options.given.emplace_back(flag->name);
 
         std::string value;
         if (flag->value.empty()) {

@@ -28,6 +28,9 @@ struct AppOptions {
     std::string scriptPath;
     std::string audioOutPath;  // mix the run's sound into this WAV file
     std::string screenshotPath;  // write the run's last frame as a PNG
+    std::string recordPath;      // write the run's input and frame times as a recording
+    std::string replayPath;      // play a recording instead of a player
+    std::vector<std::string> given;  // the flags on the command line, by name
 };
 
 class CommandLine {

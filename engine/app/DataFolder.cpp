@@ -1,5 +1,6 @@
 #include "engine/app/DataFolder.h"
 
+#include "engine/app/BrowserMainLoop.h"
 #include "engine/core/Storage.h"
 
 #include <SDL.h>
@@ -8,6 +9,10 @@
 namespace locura::app {
 
 std::string PlatformDataFolder() {
+#if defined(__EMSCRIPTEN__)
+    // The page mounts IndexedDB here and reads it in before the game starts (web/pre.js).
+    return "/locura-data";
+#else
 #ifdef __ANDROID__
     // SDL creates the folder; a phone has no HOME to build one from.
     if (char* path = SDL_GetPrefPath("Locura", "locura")) {
@@ -17,6 +22,15 @@ std::string PlatformDataFolder() {
     }
 #endif
     return Storage::DefaultPersistentDataPath(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+#endif
+}
+
+std::function<void()> PlatformStorageFlush() {
+#ifdef __EMSCRIPTEN__
+    return &FlushBrowserStorage;
+#else
+    return nullptr;
+#endif
 }
 
 } // namespace locura::app

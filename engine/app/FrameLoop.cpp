@@ -19,21 +19,25 @@ bool FrameLoop::LimitReached(long long frames) const {
 }
 
 long long FrameLoop::Run(const std::function<bool()>& stop) {
-    long long frames = 0;
-    while (!LimitReached(frames) && !stop()) {
-        if (!backend.PumpEvents(sink)) break;
-        const float measured = backend.NextFrameSeconds();
-        world.BeginFrame(fixedFrameSeconds.value_or(measured));
-        if (script) {
-            script->RunDue(Time::RealTime());
-            if (script->QuitRequested()) break;
-        }
-        if (stop()) break;
-        world.RunFrame();
-        backend.EndFrame();
-        ++frames;
+    while (Step(stop)) {
     }
     return frames;
+}
+
+bool FrameLoop::Step(const std::function<bool()>& stop) {
+    if (LimitReached(frames) || stop()) return false;
+    if (!backend.PumpEvents(sink)) return false;
+    const float measured = backend.NextFrameSeconds();
+    const float seconds = fixedFrameSeconds.value_or(measured);
+    world.BeginFrame(seconds);
+    if (script) script->RunDue(Time::RealTime());
+    if (frameHook) frameHook(seconds);
+    if (script && script->QuitRequested()) return false;
+    if (stop()) return false;
+    world.RunFrame();
+    backend.EndFrame();
+    ++frames;
+    return true;
 }
 
 } // namespace locura::app

@@ -33,6 +33,14 @@ public:
     /// Runs frames until a limit, a script quit, the window closing or `stop()`; returns the
     /// number of frames run.
     long long Run(const std::function<bool()>& stop);
+    /// One turn of Run: false (and no frame run) once the run is over. A browser calls this
+    /// from its animation frame instead of Run, since a page may not block.
+    bool Step(const std::function<bool()>& stop);
+    long long FramesRun() const { return frames; }
+
+    /// Called in each frame once its clocks have moved and all its input is in (the window's
+    /// and the script's), before it runs, with the real seconds the frame covers (--record).
+    void SetFrameHook(std::function<void(float frameSeconds)> hook) { frameHook = std::move(hook); }
 
 private:
     bool LimitReached(long long frames) const;
@@ -43,6 +51,8 @@ private:
     ScriptRunner* script;
     FrameLimits limits;
     std::optional<float> fixedFrameSeconds;
+    long long frames = 0;
+    std::function<void(float)> frameHook;
 };
 
 } // namespace locura::app

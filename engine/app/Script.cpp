@@ -118,7 +118,8 @@ public:
         return true;
     }
 
-    bool Count(const char* what, int& out) {
+    template <class T>
+    bool Whole(const char* what, T& out) {
         std::string word;
         if (!Word(what, word)) return false;
         const char* end = word.data() + word.size();
@@ -127,6 +128,31 @@ public:
             return Fail("bad " + std::string(what) + " " + Quoted(word) + ": expected a whole number 0 or more");
         return true;
     }
+
+    /// The next word must be `keyword`.
+    bool Keyword(std::string_view keyword) {
+        std::string word;
+        if (!Word(std::string(keyword).c_str(), word)) return false;
+        if (word != keyword) return Fail("expected " + Quoted(keyword) + ", got " + Quoted(word));
+        return true;
+    }
+
+    /// WIDTHxHEIGHT in pixels, each 1 to 16384.
+    bool Size(const char* what, int& width, int& height) {
+        std::string word;
+        if (!Word(what, word)) return false;
+        const size_t cross = word.find('x');
+        const auto side = [&](std::string_view text, int& out) {
+            auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+            return ec == std::errc() && ptr == text.data() + text.size() && out >= 1 && out <= 16384;
+        };
+        if (cross == std::string::npos || !side(std::string_view(word).substr(0, cross), width) ||
+            !side(std::string_view(word).substr(cross + 1), height))
+            return Fail("bad " + std::string(what) + " " + Quoted(word) + ": expected WIDTHxHEIGHT in pixels");
+        return true;
+    }
+
+    bool Count(const char* what, int& out) { return Whole(what, out); }
 
     /// One of `choices` (a word); its index in `index`.
     bool Choice(const char* what, std::initializer_list<std::string_view> choices, int& index) {
@@ -206,7 +232,58 @@ bool ReadMouse(LineReader& r, ScriptCommand& c) {
     return r.Number("x", c.input.x) && r.Number("y", c.input.y) && r.End();
 }
 
+bool ReadRecordingHeader(LineReader& r, ScriptCommand::Recorded& h) {
+    int window = 0;
+    return r.Word("version", h.version) && r.Keyword("seed") && r.Whole("seed", h.seed) && r.Keyword("scene") &&
+           r.Word("scene", h.scene) && r.Keyword("screen") && r.Size("screen", h.width, h.height) &&
+           r.Keyword("window") && r.Choice("window", {"no", "yes"}, window) && (h.window = window == 1, r.End());
+}
+
+bool ReadData(LineReader& r, ScriptCommand& c) {
+    if (!r.Word("file", c.file) || !r.OptionalJson(c.arg)) return false;
+    if (!c.arg || !c.arg->is_string()) return r.Fail("expected the file's text as one JSON string");
+    return true;
+}
+
+bool ReadWindow(LineReader& r, ScriptCommand::Recorded& w) {
+    int what = 0;
+    if (!r.Choice("window change", {"focus", "size", "closed"}, what)) return false;
+    if (what == 1) return r.Size("size", w.width, w.height) && r.End();
+    if (what == 2) return w.closed = true, r.End();
+    int focus = 0;
+    if (!r.Choice("focus", {"lost", "gained"}, focus)) return false;
+    w.focused = focus == 1;
+    return r.End();
+}
+
+bool ReadEnd(LineReader& r, ScriptCommand::Recorded& e) {
+    if (!r.Whole("frame count", e.frames) || !r.Word("check", e.check)) return false;
+    const bool hex = e.check.size() == 16 && e.check.find_first_not_of("0123456789abcdef") == std::string::npos;
+    if (!hex) return r.Fail("bad check " + Quoted(e.check) + ": expected 16 hexadecimal digits");
+    if (r.AtEnd()) return true;
+    return r.Keyword("crashed") && r.Word("signal", e.crash) && r.End();
+}
+
+bool ReadRecorded(LineReader& r, const std::string& verb, ScriptCommand& c) {
+    if (verb == "recording") return c.verb = Verb::Recording, ReadRecordingHeader(r, c.recorded);
+    if (verb == "data") return c.verb = Verb::Data, ReadData(r, c);
+    if (verb == "frame") {
+        c.verb = Verb::Frame;
+        if (!r.Number("frame time", c.recorded.frameSeconds) || !r.End()) return false;
+        if (!(c.recorded.frameSeconds > 0)) return r.Fail("bad frame time: it must be above 0");
+        return true;
+    }
+    if (verb == "window") return c.verb = Verb::Window, ReadWindow(r, c.recorded);
+    c.verb = Verb::End;
+    return ReadEnd(r, c.recorded);
+}
+
+bool IsRecordedVerb(const std::string& verb) {
+    return verb == "recording" || verb == "data" || verb == "frame" || verb == "window" || verb == "end";
+}
+
 bool ReadCommand(LineReader& r, const std::string& verb, ScriptCommand& c) {
+    if (IsRecordedVerb(verb)) return ReadRecorded(r, verb, c);
     if (verb == "touch" || verb == "key" || verb == "mouse") {
         c.verb = Verb::Input;
         if (verb == "touch") return ReadTouch(r, c);
@@ -246,6 +323,8 @@ bool ReadCommand(LineReader& r, const std::string& verb, ScriptCommand& c) {
 
 } // namespace
 
+std::string_view ScriptParser::WithoutComment(std::string_view line) { return Trim(StripComment(line)); }
+
 bool ScriptParser::ParseLine(std::string_view line, ScriptCommand& command, bool& empty, std::string& error) {
     LineReader r(StripComment(line));
     empty = r.AtEnd();
@@ -283,6 +362,7 @@ bool ScriptParser::Parse(std::string_view text, const std::string& file, Script&
         }
         lastTime = command.time;
         command.line = number;
+        command.source = file;
         out.commands.push_back(std::move(command));
     }
     script = std::move(out);

@@ -9,11 +9,19 @@
 //   3.00 screenshot FILE.png           (the frame drawn at that time)
 //   4.00 focus lost|gained             (as when the window loses focus or the app goes to the background)
 //   9.00 quit
+// A recording (--record) adds the lines of what the platform gave the run:
+//   0 recording VERSION seed N scene NAME screen WxH window yes|no   (the header, first)
+//   0 data FILE "TEXT"                 a file of the data folder as the run found it
+//   0.016667 frame SECONDS             a frame begins and covers SECONDS of real time
+//   0.016667 window focus lost|gained  0.016667 window size WxH
+//   61.02 window closed                the window closed; the events of that last look follow
+//   60.1 end FRAMES CHECK [crashed SIGNAL]   (the last line: frame count, FNV-1a of the lines)
 // An ID or name with spaces is written as a JSON string: "Main Camera".
 #pragma once
 #include "engine/core/Codec.h"
 #include "engine/input/InputEvent.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,10 +30,27 @@
 namespace locura::app {
 
 struct ScriptCommand {
-    enum class Verb { Input, Call, CallClass, Print, Screenshot, Focus, Quit };
+    enum class Verb { Input, Call, CallClass, Print, Screenshot, Focus, Quit, Recording, Data, Frame, Window, End };
+
+    /// Recording lines only.
+    struct Recorded {
+        std::string version;  // Recording: the game's version
+        uint64_t seed = 0;
+        std::string scene;
+        int width = 0;        // Recording: the screen; Window: the new size
+        int height = 0;
+        bool window = false;  // Recording: a window drew the run
+        std::optional<bool> focused;  // Window: focus lost (false) or gained (true)
+        bool closed = false;          // Window: the window closed, ending the run
+        float frameSeconds = 0;       // Frame
+        long long frames = 0;         // End
+        std::string check;            // End: 16 hex digits
+        std::string crash;            // End: the signal that stopped the run, if any
+    };
 
     double time = 0;     // real seconds since start
     int line = 0;        // 1-based, in the script file
+    std::string source;  // that file, as named on the command line (a replay runs lines of two)
     Verb verb = Verb::Quit;
     InputEvent input;    // Verb::Input
     std::string object;  // Call, Print: a scene-file id or an object name
@@ -35,6 +60,13 @@ struct ScriptCommand {
     std::string file;    // Screenshot: the PNG to write
     bool focused = true; // Focus: gained (true) or lost
     std::string text;    // the line without time and comment, for messages
+    Recorded recorded;   // Recording, Data (file and arg), Frame, Window, End
+
+    /// A line only a recording has (the header, data, frames, window changes, the end).
+    bool IsRecordingLine() const {
+        return verb == Verb::Recording || verb == Verb::Data || verb == Verb::Frame || verb == Verb::Window ||
+               verb == Verb::End;
+    }
 };
 
 struct Script {
@@ -52,6 +84,8 @@ public:
     /// Parses one line (comment allowed). Returns false with the reason in `error`; a blank or
     /// comment-only line gives true and leaves `empty` set.
     static bool ParseLine(std::string_view line, ScriptCommand& command, bool& empty, std::string& error);
+    /// The line without its comment and the blanks around it.
+    static std::string_view WithoutComment(std::string_view line);
 };
 
 } // namespace locura::app

@@ -27,13 +27,19 @@ void ScriptRunner::Execute(const ScriptCommand& command) {
     using Verb = ScriptCommand::Verb;
     switch (command.verb) {
     case Verb::Input: Input(command); return;
-    case Verb::Call: Call(command); return;
-    case Verb::CallClass: CallClass(command); return;
-    case Verb::Print: Print(command); return;
-    case Verb::Screenshot: Screenshot(command); return;
-    case Verb::Focus: Focus(command); return;
-    case Verb::Quit: quit = true; return;
+    case Verb::Call: Call(command); break;
+    case Verb::CallClass: CallClass(command); break;
+    case Verb::Print: Print(command); break;
+    case Verb::Screenshot: Screenshot(command); break;
+    case Verb::Focus: Focus(command); break;
+    case Verb::Quit: quit = true; break;
+    case Verb::Recording:
+    case Verb::Data:
+    case Verb::Frame:
+    case Verb::Window:
+    case Verb::End: return;  // the replay's backend plays these
     }
+    if (observer) observer(command);
 }
 
 InputEvent ScriptRunner::MapToScreen(InputEvent event, int askedWidth, int askedHeight, int width, int height) {
@@ -60,7 +66,7 @@ void ScriptRunner::Input(const ScriptCommand& command) {
     }
     if (warnedNoSink) return;
     warnedNoSink = true;
-    Log::Warn(script.file + ":" + std::to_string(command.line) + ": no input layer receives script input; input lines are dropped");
+    Log::Warn(Where(command) + ": no input layer receives script input; input lines are dropped");
 }
 
 void ScriptRunner::Call(const ScriptCommand& command) {
@@ -131,8 +137,12 @@ ReadContext ScriptRunner::Context() const {
     return context;
 }
 
+std::string ScriptRunner::Where(const ScriptCommand& command) const {
+    return (command.source.empty() ? script.file : command.source) + ":" + std::to_string(command.line);
+}
+
 void ScriptRunner::Report(const ScriptCommand& command, const std::string& error) const {
-    Log::Error(script.file + ":" + std::to_string(command.line) + ": " + command.text + ": " + error);
+    Log::Error(Where(command) + ": " + command.text + ": " + error);
 }
 
 } // namespace locura::app

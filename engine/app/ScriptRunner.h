@@ -35,6 +35,9 @@ public:
     /// size: both axes scale, so a press lands on the same interface element.
     static InputEvent MapToScreen(InputEvent event, int askedWidth, int askedHeight, int width, int height);
 
+    /// Told of every command other than input once it has run (a recording keeps them).
+    void SetObserver(std::function<void(const ScriptCommand&)> observe) { observer = std::move(observe); }
+
     /// Runs one command now, whatever its time.
     void Execute(const ScriptCommand& command);
 
@@ -53,12 +56,15 @@ private:
     bool ResolveTarget(const ScriptCommand& command, void*& target, const TypeInfo*& type, std::string& error) const;
     ReadContext Context() const;
     void Report(const ScriptCommand& command, const std::string& error) const;
+    /// "<file>:<line>" of a command, for messages.
+    std::string Where(const ScriptCommand& command) const;
 
     Script script;
     InputSink sink;
     size_t next = 0;
     bool quit = false;
     bool warnedNoSink = false;
+    std::function<void(const ScriptCommand&)> observer;
 };
 
 } // namespace locura::app

@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 namespace locura::app {
 namespace {
@@ -32,6 +35,12 @@ InputEvent MakeEvent(InputEvent::Kind kind, float x, float y) {
 }
 
 std::string SdlError(const std::string& what) { return what + ": " + SDL_GetError(); }
+
+#ifdef __EMSCRIPTEN__
+// The page's size in CSS pixels: the canvas fills the page, turned with the phone.
+EM_JS(int, PageWidth, (), { return Math.max(1, Math.floor(window.innerWidth)); });
+EM_JS(int, PageHeight, (), { return Math.max(1, Math.floor(window.innerHeight)); });
+#endif
 
 void FitToDisplay(int& width, int& height) {
     SDL_Rect usable;
@@ -229,9 +238,9 @@ void SdlBackend::FitInside(int& width, int& height, int usableWidth, int usableH
 }
 
 /// A desktop without a display server: SDL would probe the drivers anyway and the Wayland one
-/// complains on standard error. A phone always has its screen.
+/// complains on standard error. A phone always has its screen, a page its canvas.
 static bool NoDisplayServer() {
-#ifdef __ANDROID__
+#if defined(__ANDROID__) || defined(__EMSCRIPTEN__)
     return false;
 #else
     const auto set = [](const char* name) {
@@ -260,6 +269,11 @@ std::unique_ptr<SdlBackend> SdlBackend::Open(const SdlWindowOptions& options, st
     int width = std::max(options.width, 1);
     int height = std::max(options.height, 1);
     if (options.fitToDisplay) FitToDisplay(width, height);
+#ifdef __EMSCRIPTEN__
+    // A page has no display to fit: the canvas is the page, whatever size was asked.
+    width = PageWidth();
+    height = PageHeight();
+#endif
     for (bool es : {true, false}) {
         RequestContext(es);
         backend->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
@@ -279,8 +293,13 @@ std::unique_ptr<SdlBackend> SdlBackend::Open(const SdlWindowOptions& options, st
     }
     if (!backend->context) return nullptr;
     if (!backend->StartRenderer(error)) return nullptr;
+#ifdef __EMSCRIPTEN__
+    // The browser's animation frame paces every frame; a page must never wait in a loop.
+    backend->vsync = true;
+#else
     backend->vsync = options.vsync && SDL_GL_SetSwapInterval(1) == 0;
     if (!options.vsync) SDL_GL_SetSwapInterval(0);
+#endif
     backend->ReadSizes();
     std::string size = std::to_string(Screen::Width()) + "x" + std::to_string(Screen::Height());
     if (Screen::Width() != options.width || Screen::Height() != options.height)
@@ -319,6 +338,7 @@ float SdlBackend::NextFrameSeconds() {
 }
 
 bool SdlBackend::PumpEvents(const InputSink& sink) {
+    FollowPageSize();
     bool open = true;
     SDL_Event event;
     while (SDL_PollEvent(&event)) Handle(translator.Translate(event), sink, open);
@@ -367,6 +387,20 @@ void SdlBackend::PaceWithoutVsync() {
 }
 
 Renderer* SdlBackend::GetRenderer() { return renderer.get(); }
+
+void SdlBackend::FollowPageSize() {
+#ifdef __EMSCRIPTEN__
+    // The browser tells resizes and turns only through the page's size; SDL sizes the canvas's
+    // pixels by the device's pixel ratio.
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window, &width, &height);
+    if (width == PageWidth() && height == PageHeight()) return;
+    SDL_SetWindowSize(window, PageWidth(), PageHeight());
+    ReadSizes();
+    Log::Info("Canvas " + std::to_string(Screen::Width()) + "x" + std::to_string(Screen::Height()) + " (page " +
+              std::to_string(PageWidth()) + "x" + std::to_string(PageHeight()) + ")");
+#endif
+}
 
 void SdlBackend::ReadSizes() {
     int windowW = 1, windowH = 1, pixelW = 1, pixelH = 1;

@@ -113,6 +113,8 @@ private:
     SdlBackend() = default;
     bool StartRenderer(std::string& error);
     void ReadSizes();
+    /// In a browser: the canvas follows the page's size and orientation. Elsewhere nothing.
+    void FollowPageSize();
     void Handle(const SdlEventResult& result, const InputSink& sink, bool& open);
     void SetFocused(bool focused);
     void PaceWithoutVsync();

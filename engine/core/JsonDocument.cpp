@@ -98,7 +98,10 @@ struct KeyTable {
 
     /// False when an equal key is already in; otherwise records member `index` under `key`.
     bool Insert(const std::vector<JsonMember>& members, size_t base, std::string_view key, size_t index) {
-        const uint64_t hash = std::hash<std::string_view>{}(key) >> 32;
+        // 32 bits of the key's hash: the upper half of a 64-bit size_t, all of a 32-bit one
+        // (32-bit phones, the browser), where shifting it by 32 is undefined.
+        const uint64_t full = std::hash<std::string_view>{}(key);
+        const uint64_t hash = (sizeof(size_t) > 4 ? full >> 32 : full) & 0xFFFFFFFFu;
         const size_t mask = slots.size() - 1;
         for (size_t at = hash & mask;; at = (at + 1) & mask) {
             const uint64_t slot = slots[at];

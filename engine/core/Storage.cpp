@@ -19,6 +19,11 @@ namespace {
 
 std::string configuredPath;  // empty: the per-user default
 std::optional<WriteFault> pendingFault;
+std::function<void()> changeListener;
+
+void TellChange() {
+    if (changeListener) changeListener();
+}
 
 std::string Reason(int error) { return std::generic_category().message(error); }
 
@@ -232,10 +237,15 @@ bool Storage::WriteFileAtomic(const std::string& path, std::string_view bytes) {
     std::string why;
     bool written = ReplaceFile(path, bytes, why);
     pendingFault.reset();  // a fault for a step this write never reached does not carry over
-    if (written) return true;
+    if (written) {
+        TellChange();
+        return true;
+    }
     Log::Error("Storage: could not write " + path + ": " + why);
     return false;
 }
+
+void Storage::SetChangeListener(std::function<void()> listener) { changeListener = std::move(listener); }
 
 int Storage::RemoveStaleTemporaries(const std::string& folder) {
     int removed = 0;
@@ -246,6 +256,7 @@ int Storage::RemoveStaleTemporaries(const std::string& folder) {
         if (pid <= 0 || pid == ::getpid() || ProcessRuns(pid)) continue;
         if (::unlink(it->path().c_str()) == 0) ++removed;
     }
+    if (removed > 0) TellChange();
     if (removed > 0)
         Log::Info("Storage: removed " + std::to_string(removed) + " temporary files of interrupted saves in " + folder);
     return removed;

@@ -2,6 +2,7 @@
 // Files are replaced atomically, so a crash or a full disk never leaves a half-written file.
 #pragma once
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -57,6 +58,11 @@ public:
     /// save cut short by a kill or a power cut): names ".<file>.tmp-<pid>-<n>". Files of this
     /// process and of processes still running stay. Returns how many went; says so in one INFO.
     static int RemoveStaleTemporaries(const std::string& folder);
+
+    /// Called after every write that replaced a file and every removal of stale temporaries:
+    /// where files live in memory until flushed (a browser's storage), the platform flushes
+    /// there, so a save is kept even if the page is closed right after. Empty: nothing is called.
+    static void SetChangeListener(std::function<void()> listener);
 
     /// Test hook: the next WriteFileAtomic (only that one) meets `fault`.
     static void FailNextWrite(WriteFault fault);

@@ -71,7 +71,7 @@ void BindFrameTexture(unsigned int unit, unsigned int texture) {
 
 } // namespace
 
-GlRenderer::GlRenderer(bool es) : es(es), versionLine(es ? "#version 300 es" : "#version 330 core") {}
+GlRenderer::GlRenderer(bool es) : versionLine(es ? "#version 300 es" : "#version 330 core") {}
 
 GlRenderer::~GlRenderer() { ReleaseAll(true); }
 

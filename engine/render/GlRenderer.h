@@ -99,7 +99,6 @@ private:
     GlProgram* EffectProgram(const std::string& name);
     void WarnOnce(const std::string& key, const std::string& text);
 
-    bool es;
     bool initialized = false;
     std::string versionLine;
     GlProgram sceneProgram, depthProgram, copyProgram, overlayProgram;

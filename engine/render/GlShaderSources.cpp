@@ -197,7 +197,10 @@ vec3 Lighting(vec3 albedo, vec3 n, vec3 toEye) {
 void main() {
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
-    Surface surface = uTileSize.x > 0.0 ? BoxMapped(n) : MeshMapped(n);
+    // WebGL refuses ?: between structures.
+    Surface surface;
+    if (uTileSize.x > 0.0) surface = BoxMapped(n);
+    else surface = MeshMapped(n);
     vec4 texel = texture(uTexture, surface.uv);
     vec3 albedo = uColor.rgb * pow(texel.rgb, vec3(2.2));
     float alpha = uColor.a * texel.a;

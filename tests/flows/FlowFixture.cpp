@@ -47,6 +47,17 @@ std::vector<FlowLine> ParseLog(const std::string& out) {
 
 } // namespace
 
+std::string FileBytes(const std::filesystem::path& path) { return ReadAll(path); }
+
+std::vector<std::string> LinesWithout(const std::string& out, std::initializer_list<std::string_view> parts) {
+    std::vector<std::string> lines;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);)
+        if (std::none_of(parts.begin(), parts.end(), [&](std::string_view p) { return line.find(p) != std::string::npos; }))
+            lines.push_back(line);
+    return lines;
+}
+
 const FlowLine* FlowResult::First(std::string_view prefix) const {
     for (const FlowLine& line : lines)
         if (line.text.starts_with(prefix)) return &line;
@@ -88,7 +99,7 @@ std::string FlowTest::WriteFile(const std::string& name, const std::string& text
     return path.string();
 }
 
-FlowResult FlowTest::Run(const std::vector<std::string>& args) const {
+int FlowTest::Start(const std::vector<std::string>& args) const {
     std::string binary = LOCURA_BINARY;
     std::vector<char*> argv;
     argv.push_back(binary.data());
@@ -104,22 +115,31 @@ FlowResult FlowTest::Run(const std::vector<std::string>& args) const {
     posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
 
-    FlowResult result;
     pid_t pid = 0;
     int spawned = posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
         ADD_FAILURE() << "cannot start " << binary;
-        return result;
+        return -1;
     }
+    return pid;
+}
+
+std::string FlowTest::OutputSoFar() const { return ReadAll(tempDir / "stdout.txt"); }
+
+FlowResult FlowTest::Wait(int pid) const {
+    FlowResult result;
+    if (pid < 0) return result;
     int status = 0;
     waitpid(pid, &status, 0);
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    result.out = ReadAll(outPath);
-    result.err = ReadAll(errPath);
+    result.out = ReadAll(tempDir / "stdout.txt");
+    result.err = ReadAll(tempDir / "stderr.txt");
     result.lines = ParseLog(result.out);
     return result;
 }
+
+FlowResult FlowTest::Run(const std::vector<std::string>& args) const { return Wait(Start(args)); }
 
 FlowResult FlowTest::RunScript(const std::string& scene, const std::string& script,
                                const std::vector<std::string>& extra) const {

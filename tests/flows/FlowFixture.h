@@ -32,6 +32,11 @@ struct FlowResult {
     std::vector<std::string> Texts(std::string_view prefix) const;
 };
 
+/// A file's bytes ("" when it cannot be read).
+std::string FileBytes(const std::filesystem::path& path);
+/// The lines of `out` that contain none of `parts` (a run's own lines left out of a comparison).
+std::vector<std::string> LinesWithout(const std::string& out, std::initializer_list<std::string_view> parts);
+
 class FlowTest : public ::testing::Test {
 protected:
     std::filesystem::path tempDir;
@@ -42,6 +47,11 @@ protected:
 
     /// Runs the binary with exactly `args`.
     FlowResult Run(const std::vector<std::string>& args) const;
+    /// Starts the binary with `args` and returns at once (its process id, -1 if it did not start);
+    /// `OutputSoFar` reads what it has printed, `Wait` waits for its end.
+    int Start(const std::vector<std::string>& args) const;
+    std::string OutputSoFar() const;
+    FlowResult Wait(int pid) const;
     /// Runs headless on the flow content with the temporary data folder, `scene` first and
     /// `script` (text) as the script, plus `extra` flags.
     FlowResult RunScript(const std::string& scene, const std::string& script,

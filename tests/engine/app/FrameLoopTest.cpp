@@ -1,6 +1,7 @@
 #include "engine/app/FrameLoop.h"
 
 #include "engine/app/ScriptRunner.h"
+#include "engine/core/Time.h"
 #include "tests/support/TestWorld.h"
 
 #include <deque>
@@ -85,6 +86,22 @@ TEST_F(FrameLoopTest, StopsAtTheFrameLimitOrWhenAskedTo) {
     int asked = 0;
     FrameLoop stopped(world, backend, nullptr, nullptr, FrameLimits{});
     EXPECT_EQ(stopped.Run([&] { return ++asked > 3; }), 1) << "the stop is asked before and during each frame";
+}
+
+// The browser calls one step per animation frame: the steps run the same frames as Run, and
+// once the run is over a step runs nothing more, however often the page still calls it.
+TEST_F(FrameLoopTest, StepsRunTheFramesRunWouldAndNothingPastTheEnd) {
+    ScriptedTimeBackend backend({kFrame});
+    FrameLoop loop(world, backend, nullptr, nullptr, FrameLimits{3, std::nullopt});
+    const auto never = [] { return false; };
+    int steps = 0;
+    while (loop.Step(never)) ++steps;
+    EXPECT_EQ(steps, 3);
+    EXPECT_EQ(loop.FramesRun(), 3);
+    const long frame = Time::FrameCount();
+    EXPECT_FALSE(loop.Step(never));
+    EXPECT_EQ(loop.FramesRun(), 3);
+    EXPECT_EQ(Time::FrameCount(), frame) << "a step after the end begins no frame";
 }
 
 } // namespace

@@ -161,7 +161,25 @@ INSTANTIATE_TEST_SUITE_P(
         // A binary file given as a script: its bytes come back escaped, never raw.
         BadLine{"\x7F" "ELF\x02\x01 quit", "bad time \"\\x7FELF\\x02\\x01\""},
         BadLine{"1 \xC3\x28\x1B[2J", "unknown command \"\\xC3(\\x1B[2J\""},
-        BadLine{"1 ba\xC3\xB1o", "unknown command \"ba\xC3\xB1o\""}));
+        BadLine{"1 ba\xC3\xB1o", "unknown command \"ba\xC3\xB1o\""},
+        // The lines only a recording has.
+        BadLine{"0 recording 0.1.0 seed x scene A screen 1x1 window no", "bad seed \"x\""},
+        BadLine{"0 recording 0.1.0 seed 1 room A screen 1x1 window no", "expected \"scene\", got \"room\""},
+        BadLine{"0 recording 0.1.0 seed 1 scene A screen 0x5 window no", "bad screen \"0x5\""},
+        BadLine{"0 recording 0.1.0 seed 1 scene A screen 640x360 window maybe", "bad window \"maybe\""},
+        BadLine{"0 recording 0.1.0 seed 1 scene A screen 640x360", "missing window"},
+        BadLine{"0 data prefs.json {\"a\":1}", "expected the file's text as one JSON string"},
+        BadLine{"0 data prefs.json", "expected the file's text as one JSON string"},
+        BadLine{"1 frame 0", "bad frame time: it must be above 0"},
+        BadLine{"1 frame -0.5", "bad frame time: it must be above 0"},
+        BadLine{"1 frame 0.1 0.2", "unexpected \"0.2\""},
+        BadLine{"1 window focus away", "bad focus \"away\""},
+        BadLine{"1 window size 640", "bad size \"640\""},
+        BadLine{"1 window move 1 1", "bad window change \"move\""},
+        BadLine{"1 end -1 0123456789abcdef", "bad frame count \"-1\""},
+        BadLine{"1 end 3 0123456789ABCDEF", "expected 16 hexadecimal digits"},
+        BadLine{"1 end 3 0123456789abcdef crashed", "missing signal"},
+        BadLine{"1 end 3 0123456789abcdef died SIGSEGV", "expected \"crashed\", got \"died\""}));
 
 TEST(ScriptParser, FocusLinesSayWhichWay) {
     for (const auto& [line, focused] : {std::pair{"1 focus lost", false}, std::pair{"2 focus gained # back", true}}) {

@@ -195,6 +195,26 @@ TEST_F(StorageFiles, StartRemovesTemporariesOfSavesThatNeverFinished) {
     EXPECT_EQ(log.Lines().size(), 1u) << "nothing to remove says nothing";
 }
 
+// A browser keeps files in memory until flushed: the listener must hear of every change that
+// reached the file and of none that did not.
+TEST_F(StorageFiles, ChangeListenerHearsOnlyChangesThatHappened) {
+    int changes = 0;
+    Storage::SetChangeListener([&] { ++changes; });
+    EXPECT_TRUE(Storage::WriteFileAtomic(PathOf("prefs.json"), "{}"));
+    EXPECT_EQ(changes, 1);
+    Storage::FailNextWrite({WriteStep::Rename, EIO});
+    EXPECT_FALSE(Storage::WriteFileAtomic(PathOf("prefs.json"), "{\"a\":1}"));
+    EXPECT_EQ(changes, 1) << "a failed write changed nothing";
+    EXPECT_EQ(Storage::RemoveStaleTemporaries(dir.string()), 0);
+    EXPECT_EQ(changes, 1) << "nothing removed, nothing to flush";
+    Put(dir / ".prefs.json.tmp-999999999-0", "half");
+    EXPECT_EQ(Storage::RemoveStaleTemporaries(dir.string()), 1);
+    EXPECT_EQ(changes, 2);
+    Storage::SetChangeListener(nullptr);
+    EXPECT_TRUE(Storage::WriteFileAtomic(PathOf("prefs.json"), "{}"));
+    EXPECT_EQ(changes, 2);
+}
+
 TEST_F(StorageFiles, ReadTellsMissingFromUnreadable) {
     Put(dir / "empty", "");
     Put(dir / "blocker", "x");

@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# The browser build played in headless Chromium (Debian's `chromium`) with a phone's screen
+# and touch: the language choice, the menu, new game, the intro into Quelva, and a walk with
+# the joystick in the test room (tests/web/play.py). Checks that the page's console shows the
+# same scene loads as a headless native run of the same taps (tests/web/start.script) and
+# leaves screenshots and measurements in the output folder (default build-web/browser-test/).
+# Too heavy for CI: run it by hand.
+#
+#   bash tests/web/run.sh [OUTPUT_FOLDER]      LOCURA_WEB_SKIP_BUILD=1 uses build-web as it is
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+out=$(realpath -m "${1:-build-web/browser-test}")
+mkdir -p "$out"
+rm -f "$out"/*.png "$out"/results.json
+
+need=()
+for p in chromium python3-websocket; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || need+=("$p")
+done
+if [ ${#need[@]} -gt 0 ]; then
+  sudo_cmd=""
+  [ "$(id -u)" -eq 0 ] || sudo_cmd="sudo"
+  $sudo_cmd apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq --no-install-recommends "${need[@]}"
+fi
+[ "${LOCURA_WEB_SKIP_BUILD:-0}" = 1 ] || bash scripts/web.sh --build
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A port of our own for the page, chosen by the system.
+port=$(/usr/bin/python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+/usr/bin/python3 -m http.server "$port" --bind 127.0.0.1 --directory build-web >"$work/server.log" 2>&1 &
+pids+=($!)
+
+sandbox=()
+[ "$(id -u)" -ne 0 ] || sandbox=(--no-sandbox)
+# WebGL without a GPU: ANGLE on SwiftShader, which newer Chromiums keep behind a flag.
+chromium --headless --disable-gpu --disable-quic --no-first-run --disable-background-networking \
+  --disable-component-update --disable-sync --user-data-dir="$work/profile" "${sandbox[@]}" \
+  --use-angle=swiftshader --enable-unsafe-swiftshader --autoplay-policy=user-gesture-required \
+  --remote-debugging-port=0 about:blank >"$work/chromium.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do
+  [ -s "$work/profile/DevToolsActivePort" ] && break
+  sleep 0.2
+done
+devtools=$(head -n 1 "$work/profile/DevToolsActivePort")
+
+/usr/bin/python3 tests/web/play.py "$devtools" "http://127.0.0.1:$port/locura.html" "$out"
+
+# The same taps natively, headless, from an empty data folder: the scene loads must match.
+native() {
+  build/locura --headless --screen 1600x720 --data-dir "$work/native-data" "$@" | sed -n 's/.*Scene loaded: //p'
+}
+native --script tests/web/start.script >"$work/native-start.txt"
+native --scene TestRoom --seconds 2 >"$work/native-testroom.txt"
+/usr/bin/python3 - "$out/results.json" "$work/native-start.txt" "$work/native-testroom.txt" <<'PY'
+import json, sys
+results = json.load(open(sys.argv[1]))
+native_start = open(sys.argv[2]).read().split()
+native_room = open(sys.argv[3]).read().split()
+ok = results["startLoads"] == native_start and results["testRoomLoads"] == native_room
+if results["secondPageSawFirstStart"]:
+    print("the second page did not find the first page's preferences: browser storage lost them")
+    ok = False
+print("browser scene loads:", results["startLoads"], results["testRoomLoads"])
+print("native scene loads: ", native_start, native_room)
+for key in ("firstFrameMs", "testRoomFrameMs", "testRoomFrameWorkMs", "testRoomFrames", "audioStateBeforeTouch", "audioStarted", "audioState",
+            "storageFlushes"):
+    print(f"{key}: {results[key]}")
+if results["problems"]:
+    print("console problems:", *results["problems"], sep="\n  ")
+sys.exit(0 if ok else 1)
+PY
+# Walking must change the picture.
+diff=$(compare -metric RMSE "$out/testroom_before.png" "$out/testroom_walking.png" null: 2>&1 | sed 's/ .*//' || true)
+echo "test room picture change while walking (RMSE): $diff"
+[ "${diff%.*}" -gt 500 ] || { echo "the view did not change while the joystick was pushed"; exit 1; }
+echo "browser test passed; screenshots in $out"
