@@ -20,6 +20,8 @@ namespace locura {
 namespace {
 
 constexpr unsigned short kWalkFlag = 1;
+constexpr unsigned short kClosedDoorFlag = 2;
+constexpr unsigned char kDoorwayArea = 1;
 constexpr int kVertsPerPoly = 6;
 
 /// Frees every Recast intermediate on every way out of the build.
@@ -60,23 +62,88 @@ rcConfig MakeConfig(const NavBuildSettings& s, const float* bmin, const float* b
     return cfg;
 }
 
+/// Gives the spans of the compact heightfield inside a prism, between two heights, an area.
+void MarkPrism(rcContext& context, const NavGeometry::Solid& prism, float low, float high, unsigned char area,
+               rcCompactHeightfield& compact) {
+    float verts[12];
+    for (int i = 0; i < 4; ++i) {
+        verts[i * 3] = prism.corners[i].x;
+        verts[i * 3 + 1] = prism.bottom;
+        verts[i * 3 + 2] = prism.corners[i].y;
+    }
+    rcMarkConvexPolyArea(&context, verts, 4, low, high, area, compact);
+}
+
 /// Floors inside solids are no ground; the top of a solid stays (it lies just above the cut).
 void CutSolids(rcContext& context, const std::vector<NavGeometry::Solid>& solids, float cellHeight,
                rcCompactHeightfield& compact) {
-    for (const NavGeometry::Solid& solid : solids) {
-        float verts[12];
-        for (int i = 0; i < 4; ++i) {
-            verts[i * 3] = solid.corners[i].x;
-            verts[i * 3 + 1] = solid.bottom;
-            verts[i * 3 + 2] = solid.corners[i].y;
-        }
-        rcMarkConvexPolyArea(&context, verts, 4, solid.bottom - cellHeight, solid.top - 2 * cellHeight, RC_NULL_AREA,
-                             compact);
+    for (const NavGeometry::Solid& solid : solids)
+        MarkPrism(context, solid, solid.bottom - cellHeight, solid.top - 2 * cellHeight, RC_NULL_AREA, compact);
+}
+
+/// The footprint grown by `pad` on every side: a leaf is thinner than a cell, and the
+/// doorway must reach past the door's thickness to the floor agents stand on either side.
+NavGeometry::Solid Grown(const NavGeometry::Solid& s, float pad) {
+    NavGeometry::Solid out = s;
+    const glm::vec2 c = (s.corners[0] + s.corners[1] + s.corners[2] + s.corners[3]) * 0.25f;
+    const glm::vec2 u = s.corners[1] - s.corners[0], v = s.corners[3] - s.corners[0];
+    const glm::vec2 ud = glm::length(u) > 1e-6f ? glm::normalize(u) : glm::vec2(1, 0);
+    const glm::vec2 vd = glm::length(v) > 1e-6f ? glm::normalize(v) : glm::vec2(0, 1);
+    for (int i = 0; i < 4; ++i) {
+        const glm::vec2 d = s.corners[i] - c;
+        out.corners[i] += pad * ((glm::dot(d, ud) < 0 ? -1.0f : 1.0f) * ud + (glm::dot(d, vd) < 0 ? -1.0f : 1.0f) * vd);
     }
+    return out;
+}
+
+bool Inside(const NavGeometry::Solid& s, const glm::vec2& p) {
+    bool sign = false, first = true;
+    for (int i = 0; i < 4; ++i) {
+        const glm::vec2 a = s.corners[i], b = s.corners[(i + 1) % 4];
+        const float cross = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+        if (std::abs(cross) < 1e-7f) continue;
+        if (first) sign = cross > 0, first = false;
+        else if ((cross > 0) != sign) return false;
+    }
+    return true;
+}
+
+void MarkDoorways(rcContext& context, const std::vector<NavGeometry::Solid>& doorways, float climb,
+                  rcCompactHeightfield& compact) {
+    for (const NavGeometry::Solid& d : doorways) MarkPrism(context, d, d.bottom - climb, d.top, kDoorwayArea, compact);
 }
 
 } // namespace
 #endif
+
+namespace {
+
+bool IsUpright(const glm::mat4& m) {
+    const glm::vec3 up = glm::vec3(m[1]);
+    return std::abs(up.x) < 1e-4f && std::abs(up.z) < 1e-4f;
+}
+
+/// The footprint and height range of an upright box over the unit cube.
+NavGeometry::Solid Prism(const glm::mat4& m) {
+    NavGeometry::Solid solid;
+    const glm::vec2 footprint[4] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
+    for (int i = 0; i < 4; ++i) {
+        const glm::vec3 v = glm::vec3(m * glm::vec4(footprint[i].x, -0.5f, footprint[i].y, 1));
+        solid.corners[i] = {v.x, v.z};
+    }
+    const float y0 = (m * glm::vec4(0, -0.5f, 0, 1)).y, y1 = (m * glm::vec4(0, 0.5f, 0, 1)).y;
+    solid.bottom = std::min(y0, y1);
+    solid.top = std::max(y0, y1);
+    return solid;
+}
+
+} // namespace
+
+bool NavGeometry::AddDoorway(const glm::mat4& m) {
+    if (!IsUpright(m)) return false;
+    doorways.push_back(Prism(m));
+    return true;
+}
 
 void NavGeometry::AddTriangle(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c) {
     const int base = static_cast<int>(vertices.size());
@@ -94,18 +161,7 @@ void NavGeometry::AddBox(const glm::mat4& m) {
     static constexpr int kFaces[12][3] = {{2, 6, 7}, {2, 7, 3}, {0, 1, 5}, {0, 5, 4}, {0, 4, 6}, {0, 6, 2},
                                           {1, 3, 7}, {1, 7, 5}, {4, 5, 7}, {4, 7, 6}, {0, 2, 3}, {0, 3, 1}};
     // Upright (turned about Y at most): its inside is a prism over its footprint.
-    const glm::vec3 up = glm::vec3(m[1]);
-    if (std::abs(up.x) < 1e-4f && std::abs(up.z) < 1e-4f) {
-        Solid solid;
-        const int footprint[4] = {0, 1, 5, 4};
-        for (int i = 0; i < 4; ++i) {
-            const glm::vec3& v = vertices[static_cast<size_t>(base + footprint[i])];
-            solid.corners[i] = {v.x, v.z};
-        }
-        solid.bottom = std::min(vertices[static_cast<size_t>(base)].y, vertices[static_cast<size_t>(base + 2)].y);
-        solid.top = std::max(vertices[static_cast<size_t>(base)].y, vertices[static_cast<size_t>(base + 2)].y);
-        solids.push_back(solid);
-    }
+    if (IsUpright(m)) solids.push_back(Prism(m));
     // A mirrored matrix turns every face inside out; swap the winding back.
     const bool mirrored = glm::determinant(glm::mat3(m)) < 0;
     for (const auto& f : kFaces) {
@@ -155,6 +211,9 @@ std::unique_ptr<NavMesh> NavMesh::Build(const NavGeometry& geometry, const NavBu
         !rcErodeWalkableArea(&b.context, cfg.walkableRadius, *b.compact))
         return why = "a build step failed", nullptr;
     CutSolids(b.context, geometry.solids, cfg.ch, *b.compact);
+    std::vector<NavGeometry::Solid> doorways;
+    for (const NavGeometry::Solid& d : geometry.doorways) doorways.push_back(Grown(d, settings.agentRadius + 2 * cfg.cs));
+    MarkDoorways(b.context, doorways, settings.agentClimb, *b.compact);
     if (!rcBuildDistanceField(&b.context, *b.compact) ||
         !rcBuildRegions(&b.context, *b.compact, 0, cfg.minRegionArea, cfg.mergeRegionArea) ||
         !rcBuildContours(&b.context, *b.compact, cfg.maxSimplificationError, cfg.maxEdgeLen, *b.contours) ||
@@ -164,7 +223,7 @@ std::unique_ptr<NavMesh> NavMesh::Build(const NavGeometry& geometry, const NavBu
         return why = "a build step failed", nullptr;
     if (b.poly->npolys == 0) return why = "no walkable ground", nullptr;
     for (int i = 0; i < b.poly->npolys; ++i)
-        if (b.poly->areas[i] == RC_WALKABLE_AREA) b.poly->flags[i] = kWalkFlag;
+        if (b.poly->areas[i] == RC_WALKABLE_AREA || b.poly->areas[i] == kDoorwayArea) b.poly->flags[i] = kWalkFlag;
 
     dtNavMeshCreateParams params{};
     params.verts = b.poly->verts;
@@ -202,9 +261,59 @@ std::unique_ptr<NavMesh> NavMesh::Build(const NavGeometry& geometry, const NavBu
     nav->query = dtAllocNavMeshQuery();
     if (!nav->query || dtStatusFailed(nav->query->init(nav->mesh, 2048))) return why = "the query could not be set up", nullptr;
     nav->filter = std::make_unique<dtQueryFilter>();
-    nav->filter->setIncludeFlags(kWalkFlag);
+    ApplyWalkFilter(*nav->filter);
+    nav->FindDoorwayPolygons(doorways);
     return nav;
 #endif
+}
+
+#ifdef LOCURA_NO_NAVIGATION
+void NavMesh::ApplyWalkFilter(dtQueryFilter&) {}
+
+void NavMesh::FindDoorwayPolygons(const std::vector<NavGeometry::Solid>&) {}
+
+void NavMesh::SetDoorwayOpen(int, bool) {}
+#else
+void NavMesh::ApplyWalkFilter(dtQueryFilter& f) {
+    f.setIncludeFlags(kWalkFlag);
+    f.setExcludeFlags(kClosedDoorFlag);
+}
+
+void NavMesh::FindDoorwayPolygons(const std::vector<NavGeometry::Solid>& marked) {
+    doorways.assign(marked.size(), {});
+    const dtNavMesh& m = *mesh;
+    for (int t = 0; t < m.getMaxTiles(); ++t) {
+        const dtMeshTile* tile = m.getTile(t);
+        if (!tile || !tile->header) continue;
+        const dtPolyRef base = m.getPolyRefBase(tile);
+        for (int i = 0; i < tile->header->polyCount; ++i) {
+            const dtPoly& poly = tile->polys[i];
+            if (poly.getArea() != kDoorwayArea || poly.vertCount == 0) continue;
+            glm::vec2 centre(0);
+            for (int k = 0; k < poly.vertCount; ++k) {
+                const float* v = &tile->verts[poly.verts[k] * 3];
+                centre += glm::vec2(v[0], v[2]);
+            }
+            centre /= static_cast<float>(poly.vertCount);
+            for (size_t d = 0; d < marked.size(); ++d) {
+                if (!Inside(marked[d], centre)) continue;
+                doorways[d].push_back(base | static_cast<dtPolyRef>(i));
+                break;
+            }
+        }
+    }
+}
+
+void NavMesh::SetDoorwayOpen(int doorway, bool open) {
+    if (doorway < 0 || doorway >= DoorwayCount()) return;
+    for (unsigned long long ref : doorways[static_cast<size_t>(doorway)])
+        mesh->setPolyFlags(static_cast<dtPolyRef>(ref), open ? kWalkFlag : kWalkFlag | kClosedDoorFlag);
+}
+#endif
+
+int NavMesh::DoorwayPolygonCount(int doorway) const {
+    if (doorway < 0 || doorway >= DoorwayCount()) return 0;
+    return static_cast<int>(doorways[static_cast<size_t>(doorway)].size());
 }
 
 bool NavMesh::NearestPoint(const glm::vec3& point, glm::vec3& out, float reach) const {

@@ -26,19 +26,23 @@ struct NavBuildSettings {
 
 /// Level geometry as a triangle soup in world space, and the upright boxes among it as solids:
 /// Recast sees only surfaces, so the floor inside a box taller than an agent would count as
-/// ground; a solid's inside is cut from the mesh.
+/// ground; a solid's inside is cut from the mesh. Doorways are the places closed doors fill:
+/// their floor becomes polygons of their own that open and close with the door.
 struct NavGeometry {
     struct Solid {
-        glm::vec2 corners[4];  // the footprint, x and z
+        glm::vec2 corners[4];  // the footprint, x and z, in order round it
         float bottom = 0, top = 0;
     };
     std::vector<glm::vec3> vertices;
     std::vector<int> triangles;  // three vertex indices each
     std::vector<Solid> solids;
+    std::vector<Solid> doorways;
 
     void AddTriangle(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c);
     /// A box given by its local-to-world matrix over the unit cube centred on the origin.
     void AddBox(const glm::mat4& unitCubeToWorld);
+    /// A closed door's leaf, as for AddBox; false (nothing added) when it is not upright.
+    bool AddDoorway(const glm::mat4& unitCubeToWorld);
     bool Empty() const { return triangles.empty(); }
 };
 
@@ -65,6 +69,15 @@ public:
 
     dtNavMesh* Detour() const { return mesh; }
 
+    /// Doorways in the order of the geometry's list; each starts open.
+    int DoorwayCount() const { return static_cast<int>(doorways.size()); }
+    /// Polygons of a doorway (none when its floor was too small or walled off).
+    int DoorwayPolygonCount(int doorway) const;
+    /// A closed doorway is left out of every path and of the crowd's steering.
+    void SetDoorwayOpen(int doorway, bool open);
+    /// What paths may cross: walkable polygons that are not a closed doorway.
+    static void ApplyWalkFilter(dtQueryFilter& filter);
+
 private:
     NavMesh() = default;
     static constexpr int kMaxPathPolygons = 512;
@@ -74,6 +87,9 @@ private:
     dtNavMeshQuery* query = nullptr;
     std::unique_ptr<dtQueryFilter> filter;
     int polygons = 0;
+    std::vector<std::vector<unsigned long long>> doorways;  // polygon refs of each doorway
+
+    void FindDoorwayPolygons(const std::vector<NavGeometry::Solid>& marked);
 };
 
 } // namespace locura

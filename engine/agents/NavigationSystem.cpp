@@ -1,5 +1,6 @@
 #include "engine/agents/NavigationSystem.h"
 
+#include "engine/agents/NavDoorway.h"
 #include "engine/agents/NavMeshSettings.h"
 #include "engine/agents/NavMover.h"
 #include "engine/core/Log.h"
@@ -119,13 +120,19 @@ NavBuildSettings NavigationSystem::SceneSettings() const {
     return settings ? settings->Settings() : NavBuildSettings{};
 }
 
-NavGeometry NavigationSystem::CollectGeometry() const {
+NavGeometry NavigationSystem::CollectGeometry(std::vector<Ref<NavDoorway>>* doors) const {
     NavGeometry geometry;
     World* world = World::CurrentOrNull();
     if (!world) return geometry;
     for (const Collider* c : world->FindComponents<Collider>()) {
         if (!c->IsActiveAndEnabled() || c->IsTrigger() || c->IsCharacter() || c->AttachedRigidbody()) continue;
+        // A door's leaf moves: its closed place is a doorway, not a wall.
+        if (const auto* door = c->Object().GetComponent<NavDoorway>(); door && door->IsActiveAndEnabled()) continue;
         AddCollider(*c, geometry);
+    }
+    for (NavDoorway* door : world->FindComponents<NavDoorway>()) {
+        if (!door->IsActiveAndEnabled() || !geometry.AddDoorway(door->ClosedBox())) continue;
+        if (doors) doors->emplace_back(door);
     }
     return geometry;
 }
@@ -147,12 +154,15 @@ NavigationSystem::Layer* NavigationSystem::LayerFor(float agentRadius, float age
     auto layer = std::make_unique<Layer>();
     layer->settings = settings;
     std::string why;
-    layer->mesh = NavMesh::Build(CollectGeometry(), settings, why);
+    layer->mesh = NavMesh::Build(CollectGeometry(&layer->doors), settings, why);
     ++builds;
 #ifndef LOCURA_NO_NAVIGATION
     if (layer->mesh) {
+        layer->doorOpen.assign(layer->doors.size(), true);
         layer->crowd = std::make_unique<dtCrowd>();
         if (!layer->crowd->init(kMaxAgentsPerMesh, settings.agentRadius, layer->mesh->Detour())) layer->crowd.reset();
+        else NavMesh::ApplyWalkFilter(*layer->crowd->getEditableFilter(0));
+        UpdateDoorways(*layer);
     } else
 #endif
     if (!warnedNoGround) {
@@ -187,6 +197,7 @@ void NavigationSystem::Unregister(NavMover& mover) {
 void NavigationSystem::OnPhysicsStep(float dt) {
     movers.erase(std::remove_if(movers.begin(), movers.end(), [](const Ref<NavMover>& ref) { return !ref; }),
                  movers.end());
+    for (const auto& layer : layers) UpdateDoorways(*layer);
     if (movers.empty()) return;
 #ifdef LOCURA_NO_NAVIGATION
     // Asking for the mesh says once that there is none; the movers stand still.
@@ -204,8 +215,30 @@ void NavigationSystem::OnPhysicsStep(float dt) {
 #endif
 }
 
-#ifndef LOCURA_NO_NAVIGATION
+void NavigationSystem::UpdateDoorways(Layer& layer) {
+    if (!layer.mesh) return;
+    bool changed = false;
+    for (size_t i = 0; i < layer.doors.size(); ++i) {
+        const NavDoorway* door = layer.doors[i].Get();
+        // A door taken away or switched off leaves its doorway free.
+        const bool open = !door || !door->IsActiveAndEnabled() || door->IsOpen();
+        if (open == layer.doorOpen[i]) continue;
+        layer.doorOpen[i] = open;
+        layer.mesh->SetDoorwayOpen(static_cast<int>(i), open);
+        changed = true;
+    }
+    if (!changed) return;
+    // A way that opened or closed: every mover on this mesh asks for its path again, and one
+    // that stood at the nearest point it could reach sets off once more.
+    for (const Ref<NavMover>& ref : movers) {
+        NavMover* m = ref.Get();
+        if (!m || m->layer != &layer) continue;
+        m->requestPending = true;
+        if (m->arrived && !m->ReachedPoint(m->GetTransform().Position(), m->GoalPoint())) m->arrived = false;
+    }
+}
 
+#ifndef LOCURA_NO_NAVIGATION
 void NavigationSystem::PlaceInCrowd(NavMover& mover) {
     Layer* layer = LayerFor(mover.agentRadius, mover.agentHeight);
     if (!layer->crowd) return;

@@ -3,7 +3,9 @@
 // mover needs it after a scene loads, and one Detour crowd per mesh that steers every mover
 // on it each physics step (paths, corner steering, avoidance between agents). A scene with no
 // walkable ground logs one WARN per load and its movers stand still. Ground is a surface that
-// faces up: box tops, and mesh triangles wound counter-clockwise seen from above.
+// faces up: box tops, and mesh triangles wound counter-clockwise seen from above. Doors
+// (NavDoorway) are not level: each physics step their doorways open or close on every mesh
+// as the leaves stand, and movers look for a new way at once.
 #pragma once
 #include "engine/agents/NavMesh.h"
 #include "engine/core/Ref.h"
@@ -17,6 +19,7 @@ class dtCrowd;
 
 namespace locura {
 
+class NavDoorway;
 class NavMover;
 
 class NavigationSystem final : public System {
@@ -33,8 +36,9 @@ public:
     const NavMesh* MeshFor(float agentRadius = 0, float agentHeight = 0);
     /// Static geometry changed (a scene loaded or left): every mesh is built again on next use.
     void MarkDirty();
-    /// The triangles of every static solid collider of the loaded scenes, in world space.
-    NavGeometry CollectGeometry() const;
+    /// The triangles of every static solid collider of the loaded scenes, in world space, and
+    /// the doorways of the doors among them (listed into `doors` in the same order).
+    NavGeometry CollectGeometry(std::vector<Ref<NavDoorway>>* doors = nullptr) const;
     /// The scene's NavMeshSettings, or the defaults.
     NavBuildSettings SceneSettings() const;
     int BuildCount() const { return builds; }
@@ -50,7 +54,10 @@ private:
         NavBuildSettings settings;
         std::unique_ptr<NavMesh> mesh;
         std::unique_ptr<dtCrowd> crowd;
+        std::vector<Ref<NavDoorway>> doors;
+        std::vector<bool> doorOpen;
     };
+    void UpdateDoorways(Layer& layer);
     Layer* LayerFor(float agentRadius, float agentHeight);
     void PlaceInCrowd(NavMover& mover);
     void Steer(NavMover& mover);

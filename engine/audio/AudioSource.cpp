@@ -80,6 +80,7 @@ LOCURA_REGISTER_NAMED(locura::AudioSource, "AudioSource") {
     c.Field("spatialBlend", &AudioSource::spatialBlend);
     c.Field("minDistance", &AudioSource::minDistance);
     c.Field("maxDistance", &AudioSource::maxDistance);
+    c.Field("rolloffMode", &AudioSource::rolloffMode);
     c.Property("isPlaying", &AudioSource::IsPlaying, nullptr);
     c.Property("time", &AudioSource::PlaybackTime, &AudioSource::SetPlaybackTime);
     c.Op("Play", &AudioSource::Play);

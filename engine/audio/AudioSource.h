@@ -1,10 +1,13 @@
 // A sound emitter on a scene object. Scene-data fields: clip, output (mixer group name),
-// playOnAwake, loop, mute, volume, pitch, panStereo, spatialBlend, minDistance, maxDistance.
+// playOnAwake, loop, mute, volume, pitch, panStereo, spatialBlend, rolloffMode, minDistance,
+// maxDistance.
 // Disabling it or deactivating its object stops everything on it (one-shots too); activating
 // it again plays the clip from the start when playOnAwake is set. Sound runs on real time.
 #pragma once
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioMixerGroup.h"
+#include "engine/audio/AudioSpatial.h"
+#include "engine/core/Codec.h"
 #include "engine/core/Component.h"
 
 namespace locura {
@@ -25,7 +28,10 @@ public:
     float panStereo = 0;     // -1 left .. +1 right, for the 2D part
     float spatialBlend = 0;  // 0 plain 2D, 1 positional from the object's position
     float minDistance = 1;   // full volume up to here
-    float maxDistance = 500; // rolloff stops here
+    float maxDistance = 500; // Logarithmic: the fade stops here; Linear: silent from here
+    AudioRolloffMode rolloffMode = AudioRolloffMode::Logarithmic;
+
+    DistanceModel Distance() const { return {rolloffMode, minDistance, maxDistance}; }
 
     /// Plays `clip` from the start; a clip already playing on this source restarts.
     void Play();
@@ -56,3 +62,5 @@ private:
 };
 
 } // namespace locura
+
+LOCURA_ENUM(locura::AudioRolloffMode, {{"Logarithmic", 0}, {"Linear", 1}});

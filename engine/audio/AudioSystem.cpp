@@ -72,8 +72,7 @@ ListenerPose AudioSystem::Listener() const {
 void AudioSystem::Refresh(AudioVoice& voice, const ListenerPose& listener) const {
     const AudioSource& s = *voice.source;
     const AudioMixerGroup& group = s.output ? *s.output : AudioMixerGroup::Master();
-    GainPan place = PlaceSource(s.GetTransform().Position(), s.spatialBlend, s.panStereo, s.minDistance,
-                                s.maxDistance, listener);
+    GainPan place = PlaceSource(s.GetTransform().Position(), s.spatialBlend, s.panStereo, s.Distance(), listener);
     float volume = std::clamp(s.volume, 0.0f, 1.0f);
     voice.gain = s.mute ? 0.0f : volume * voice.volumeScale * group.EffectiveVolume() * place.gain;
     voice.pan = place.pan;

@@ -67,7 +67,7 @@ bool SoundCaptions::Place(Line& line, float volumeScale) {
     const glm::vec3 position = source->GetTransform().Position();
     // The level the sound is played at before any mute: captions stand in for what is not heard.
     const locura::GainPan place = locura::PlaceSource(position, source->spatialBlend, source->panStereo,
-                                                      source->minDistance, source->maxDistance, listener);
+                                                      source->Distance(), listener);
     line.gain = std::clamp(source->volume, 0.0f, 1.0f) * volumeScale * place.gain;
     line.loudness = CaptionTable::LoudnessOf(line.gain);
     if (source->spatialBlend >= 0.5f) line.direction = CaptionTable::DirectionOf(position - listener.position, listener.forward, listener.right);

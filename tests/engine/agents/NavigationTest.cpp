@@ -1,3 +1,4 @@
+#include "engine/agents/NavDoorway.h"
 #include "engine/agents/NavMeshSettings.h"
 #include "engine/agents/NavMover.h"
 #include "engine/agents/NavigationSystem.h"
@@ -177,6 +178,84 @@ TEST_F(Navigation, TwoMoversCrossingAvoidEachOther) {
         return a->Arrived() && b->Arrived();
     }));
     EXPECT_GT(closest, 0.6f) << "two radii of 0.4 keep apart, give or take the avoidance's slack";
+}
+
+/// A wall across the whole floor at x = 0 with one doorway at z = 0, and a hinged door in it
+/// whose leaf fills the doorway while closed; open swings it 90 degrees about its hinge.
+class DoorNavigation : public Navigation {
+protected:
+    SceneObject* hinge = nullptr;
+
+    void SetUp() override {
+        Navigation::SetUp();
+        Floor(0, 20);
+        Box("wallSouth", {0, 1.25f, -5.3f}, {0.2f, 2.5f, 9.4f});
+        Box("wallNorth", {0, 1.25f, 5.3f}, {0.2f, 2.5f, 9.4f});
+        hinge = Place("hinge", {0, 0, -0.55f});
+        auto* leaf = hinge->AddComponent<BoxCollider>();
+        leaf->SetCenter({0, 1.25f, 0.55f});
+        leaf->SetSize({0.06f, 2.48f, 1.08f});
+        hinge->AddComponent<NavDoorway>();
+    }
+    void Swing(float degrees) { hinge->GetTransform().SetEulerAngles({0, degrees, 0}); }
+    bool PathAcross(std::vector<glm::vec3>& corners) { return Nav().MeshFor()->FindPath({-4, 0, 0}, {4, 0, 0}, corners); }
+};
+
+TEST_F(DoorNavigation, PathsCrossAnOpenDoorAndStopAtAClosedOne) {
+    const NavMesh* mesh = Nav().MeshFor();
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_EQ(mesh->DoorwayCount(), 1);
+    EXPECT_GT(mesh->DoorwayPolygonCount(0), 0) << "the doorway has floor of its own";
+    std::vector<glm::vec3> corners;
+    EXPECT_FALSE(PathAcross(corners)) << "closed at the start";
+    ASSERT_FALSE(corners.empty());
+    EXPECT_LT(corners.back().x, 0) << "the path ends on the near side";
+
+    const struct {
+        float degrees;
+        bool passes;
+    } swings[] = {{90, true}, {10, false}, {-45, true}, {0, false}};
+    for (const auto& swing : swings) {
+        Swing(swing.degrees);
+        StepPhysics(1);
+        EXPECT_EQ(PathAcross(corners), swing.passes) << "leaf turned " << swing.degrees;
+        if (!swing.passes) continue;
+        EXPECT_NEAR(corners.back().x, 4, 0.1f) << "through the doorway to the goal";
+    }
+    EXPECT_EQ(Nav().BuildCount(), 1) << "doors change the mesh in place, no rebuild";
+}
+
+TEST_F(DoorNavigation, AMoverWaitsAtAClosedDoorAndGoesThroughOnceItOpens) {
+    NavMover* enemy = Mover({-4, 0, 0});
+    enemy->SetDestination({4, 0, 0});
+    Walk(8, [] { return false; });
+    EXPECT_LT(enemy->GetTransform().Position().x, -0.2f) << "it does not walk through the closed leaf";
+    ASSERT_TRUE(enemy->Arrived()) << "it stands at the nearest point it can reach";
+    Swing(90);
+    StepPhysics(1);
+    EXPECT_FALSE(enemy->Arrived()) << "the door opened: it sets off again";
+    ASSERT_TRUE(Walk(20, [&] { return enemy->Arrived(); }));
+    EXPECT_NEAR(enemy->GetTransform().Position().x, 4, 0.35f);
+
+    // On the way back the door shuts in its face: it stops this side again.
+    Swing(0);
+    enemy->SetDestination({-4, 0, 0});
+    Walk(8, [] { return false; });
+    EXPECT_GT(enemy->GetTransform().Position().x, 0.2f);
+}
+
+TEST_F(DoorNavigation, ARemovedOrSwitchedOffDoorLeavesTheWayFree) {
+    std::vector<glm::vec3> corners;
+    EXPECT_FALSE(PathAcross(corners));
+    hinge->GetComponent<NavDoorway>()->SetEnabled(false);
+    StepPhysics(1);
+    EXPECT_TRUE(PathAcross(corners)) << "switched off";
+    hinge->GetComponent<NavDoorway>()->SetEnabled(true);
+    StepPhysics(1);
+    EXPECT_FALSE(PathAcross(corners)) << "on again, still the same mesh";
+    world.DestroyNow(hinge);
+    StepPhysics(1);
+    EXPECT_TRUE(PathAcross(corners)) << "taken away";
 }
 
 TEST_F(Navigation, ASceneWithoutGroundWarnsOnceAndItsMoversStandStill) {

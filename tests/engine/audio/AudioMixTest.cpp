@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 namespace locura::test {
 namespace {
 
@@ -135,10 +138,58 @@ TEST(AudioSpatial, PlacesSourcesByDistancePanAndBlend) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        GainPan p = PlaceSource(c.position, c.blend, c.panStereo, c.minDistance, c.maxDistance, c.listener);
+        GainPan p = PlaceSource(c.position, c.blend, c.panStereo, {AudioRolloffMode::Logarithmic, c.minDistance, c.maxDistance},
+                                c.listener);
         EXPECT_NEAR(p.gain, c.gain, 1e-5);
         EXPECT_NEAR(p.pan, c.pan, 1e-5);
     }
+}
+
+TEST(AudioSpatial, DistanceGainByRolloffMode) {
+    using enum AudioRolloffMode;
+    const struct {
+        const char* what;
+        DistanceModel model;
+        float distance, gain;
+    } cases[] = {
+        {"logarithmic inside min", {Logarithmic, 2, 20}, 1, 1},
+        {"logarithmic halfway", {Logarithmic, 2, 20}, 10, 0.2f},
+        {"logarithmic held beyond max", {Logarithmic, 2, 20}, 400, 0.1f},
+        {"linear inside min", {Linear, 2, 20}, 1.5f, 1},
+        {"linear at min", {Linear, 2, 20}, 2, 1},
+        {"linear halfway", {Linear, 2, 20}, 11, 0.5f},
+        {"linear just short of max", {Linear, 2, 20}, 19.1f, 0.05f},
+        {"linear silent at max", {Linear, 2, 20}, 20, 0},
+        {"linear silent beyond max", {Linear, 2, 20}, 400, 0},
+        {"linear max below min: full inside, silent outside", {Linear, 5, 3}, 4, 1},
+        {"linear max below min, beyond", {Linear, 5, 3}, 5.5f, 0},
+    };
+    for (const auto& c : cases) EXPECT_NEAR(DistanceGain(c.distance, c.model), c.gain, 1e-5) << c.what;
+}
+
+TEST_F(AudioMix, ALinearSourceFadesToSilenceAtItsMaxDistance) {
+    std::string path = Record();
+    Make("Camera")->AddComponent<AudioListener>();
+    AudioSource* radio = MakeSource("Radio", SineClip("static", 5.0));
+    radio->spatialBlend = 1;
+    radio->rolloffMode = AudioRolloffMode::Linear;
+    radio->minDistance = 1;
+    radio->maxDistance = 21;
+    radio->loop = true;
+    radio->Play();
+    // Straight ahead, so both ears hear the same; every half second a step further away.
+    const float distances[] = {1, 6, 11, 16, 21, 40};
+    for (float d : distances) {
+        radio->GetTransform().SetPosition({0, 0, d});
+        StepSeconds(0.5);
+    }
+    SoundFile wav = ReadSound(path);
+    for (size_t i = 0; i < std::size(distances); ++i) {
+        const double expected = kSineRms * std::max(0.0, (21.0 - distances[i]) / 20.0);
+        const double from = 0.5 * static_cast<double>(i) + 0.05;
+        EXPECT_NEAR(wav.Rms(0, from, from + 0.4), expected, 0.004) << "at " << distances[i];
+    }
+    EXPECT_LT(wav.Rms(0, 2.05, 2.95), 1e-6) << "silent from the max distance on";
 }
 
 TEST_F(AudioMix, PositionalSourceFollowsTheListenerAndItsOwnObject) {
