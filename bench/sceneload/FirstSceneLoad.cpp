@@ -1,6 +1,7 @@
 // One load of the generated 10,000-object scene in a process that has done nothing else, as a
-// player's first load is: prints the milliseconds LoadSceneNow took. locura_bench runs it as
-// BM_SceneLoadInAFreshProcess, one process per iteration.
+// player's first load is: prints the milliseconds LoadSceneNow took, then the milliseconds of
+// processor time it used (on a loaded machine the first waits for a core, the second does not).
+// locura_bench runs it as BM_SceneLoadInAFreshProcess, one process per iteration.
 //   locura_bench_firstload CONTENT_DIR   (a folder holding scenes/Bench.scene.json)
 #include "bench/GeneratedScene.h"
 #include "engine/core/Log.h"
@@ -9,6 +10,15 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
+
+namespace {
+double CpuMilliseconds() {
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+} // namespace
 
 int main(int argc, char** argv) {
     using namespace locura;
@@ -19,13 +29,15 @@ int main(int argc, char** argv) {
     Log::SetPrintToStdout(false);
     World world;
     SceneManager::SetContentDir(argv[1]);
+    const double cpuStart = CpuMilliseconds();
     const auto start = std::chrono::steady_clock::now();
     const bool loaded = SceneManager::LoadSceneNow("Bench");
     const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+    const double cpu = CpuMilliseconds() - cpuStart;
     if (!loaded) {
         std::fprintf(stderr, "the generated scene did not load\n");
         return 1;
     }
-    std::printf("%.3f\n", took.count());
+    std::printf("%.3f %.3f\n", took.count(), cpu);
     return 0;
 }

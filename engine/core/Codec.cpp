@@ -77,14 +77,15 @@ bool ReadObjectRef(const Json& j, ReadContext& ctx, SceneObject*& object, std::s
     object = nullptr;
     componentType.clear();
     if (j.is_null()) return true;
-    if (!j.is_object() || !j.contains("ref") || !j["ref"].is_string())
-        return err = "expected { \"ref\": \"id\" } or null", false;
+    // One lookup per key: a scene sets thousands of references.
+    const auto ref = j.is_object() ? j.find("ref") : j.end();
+    if (!j.is_object() || ref == j.end() || !ref->is_string()) return err = "expected { \"ref\": \"id\" } or null", false;
     for (auto it = j.begin(); it != j.end(); ++it)
         if (it.key() != "ref" && it.key() != "component") return err = "unknown key \"" + it.key() + "\" in a reference", false;
-    std::string id = j["ref"].get<std::string>();
-    if (j.contains("component")) {
-        if (!j["component"].is_string()) return err = "\"component\" must be a type name", false;
-        componentType = j["component"].get<std::string>();
+    const std::string& id = ref->get_ref<const std::string&>();
+    if (const auto component = j.find("component"); component != j.end()) {
+        if (!component->is_string()) return err = "\"component\" must be a type name", false;
+        componentType = component->get<std::string>();
         if (!TypeRegistry::Find(componentType)) return err = "unknown component type \"" + componentType + "\"", false;
     }
     object = ctx.resolveObject ? ctx.resolveObject(id) : nullptr;

@@ -13,6 +13,9 @@ constexpr size_t kLinearKeys = 16;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
 int HexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -67,6 +70,19 @@ struct SpecialBytes {
 };
 constexpr SpecialBytes kSpecial;
 
+struct SpaceBytes {
+    bool table[256] = {};
+    constexpr SpaceBytes() {
+        for (char c : {' ', '\n', '\r', '\t'}) table[static_cast<unsigned char>(c)] = true;
+    }
+};
+constexpr SpaceBytes kSpace;
+
+// Keys of one scene entry mostly differ in length or first letter: no call to compare bytes.
+bool SameKey(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && (a.empty() || (a[0] == b[0] && std::memcmp(a.data(), b.data(), a.size()) == 0));
+}
+
 std::string Describe(char c) {
     if (c > 0x20 && c < 0x7F) return std::string("'") + c + "'";
     char buf[16];
@@ -117,8 +133,10 @@ public:
     }
 
 private:
-    void SkipSpace() {
-        while (p < end && (*p == ' ' || *p == '\n' || *p == '\r' || *p == '\t')) ++p;
+    // The hot steps are inlined into the recursion: a scene is mostly short keys and numbers,
+    // where a call costs as much as the work.
+    [[gnu::always_inline]] void SkipSpace() {
+        while (p < end && kSpace.table[static_cast<unsigned char>(*p)]) ++p;
     }
 
     bool Fail(const char* at, const std::string& reason) {
@@ -161,27 +179,58 @@ private:
         return true;
     }
 
-    bool Number(JsonValue& out) {
+    [[gnu::always_inline]] bool Number(JsonValue& out) {
         const char* start = p;
-        bool isFloat = false;
-        if (*p == '-') ++p;
+        const bool negative = *p == '-';
+        if (negative) ++p;
         if (p == end || !IsDigit(*p)) return Fail(start, "invalid number");
+        // Digits gathered as they are checked, so the common short number needs no second pass.
+        uint64_t digits = 0;
+        int count = 0;
+        auto take = [&] {
+            if (count < 19) digits = digits * 10 + static_cast<uint64_t>(*p - '0');
+            if (digits != 0 || count != 0) ++count;
+            ++p;
+        };
         if (*p == '0') ++p;
         else
-            while (p < end && IsDigit(*p)) ++p;
+            while (p < end && IsDigit(*p)) take();
+        int fraction = 0;
+        bool isFloat = false;
         if (p < end && *p == '.') {
             isFloat = true;
             ++p;
             if (p == end || !IsDigit(*p)) return Fail(start, "invalid number");
-            while (p < end && IsDigit(*p)) ++p;
+            while (p < end && IsDigit(*p)) {
+                take();
+                ++fraction;
+            }
         }
+        bool exponent = false;
         if (p < end && (*p == 'e' || *p == 'E')) {
-            isFloat = true;
+            isFloat = exponent = true;
             ++p;
             if (p < end && (*p == '+' || *p == '-')) ++p;
             if (p == end || !IsDigit(*p)) return Fail(start, "invalid number");
             while (p < end && IsDigit(*p)) ++p;
         }
+        if (!isFloat && count <= 18) {
+            out.kind = JsonValue::Kind::Integer;
+            out.integer = negative ? -static_cast<int64_t>(digits) : static_cast<int64_t>(digits);
+            return true;
+        }
+        // Exact when both the digits and the power of ten are exact doubles: one division then
+        // rounds correctly, as the full conversion would.
+        if (isFloat && !exponent && count <= 15 && fraction <= 22) {
+            double d = static_cast<double>(digits) / kPowersOfTen[fraction];
+            out.kind = JsonValue::Kind::Float;
+            out.number = negative ? -d : d;
+            return true;
+        }
+        return SlowNumber(start, isFloat, out);
+    }
+
+    bool SlowNumber(const char* start, bool isFloat, JsonValue& out) {
         if (!isFloat) {
             int64_t v = 0;
             auto r = std::from_chars(start, p, v);
@@ -199,7 +248,7 @@ private:
         return true;
     }
 
-    bool String(std::string_view& out) {
+    [[gnu::always_inline]] bool String(std::string_view& out) {
         const char* open = p++;
         const char* start = p;
         while (p < end) {
@@ -328,11 +377,11 @@ private:
     // False when `key` is already a member of the object whose members start at `base`. Small
     // objects (every scene entry) compare in place; from kLinearKeys members on, an open-addressing
     // table of member indices keeps a huge object linear.
-    bool NewKey(size_t base, KeyTable& keys, std::string_view key) {
+    [[gnu::always_inline]] bool NewKey(size_t base, KeyTable& keys, std::string_view key) {
         const size_t count = members.size() - base;
         if (count < kLinearKeys) {
             for (size_t i = base; i < members.size(); ++i)
-                if (members[i].key == key) return false;
+                if (SameKey(members[i].key, key)) return false;
             return true;
         }
         if (keys.slots.size() < count * 2) {
@@ -423,7 +472,7 @@ bool JsonDocument::Parse(std::string source, std::string& error) {
 
 const JsonValue* JsonValue::Find(std::string_view key) const {
     for (const JsonMember& m : Members())
-        if (m.key == key) return &m.value;
+        if (SameKey(m.key, key)) return &m.value;
     return nullptr;
 }
 

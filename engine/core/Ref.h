@@ -6,26 +6,35 @@
 
 namespace locura {
 
-/// Base of everything a Ref can point at: carries the token that dies with the target.
+/// Base of everything a Ref can point at: carries the token that dies with the target. The
+/// token is made when the first Ref is taken, so the many objects and components nothing
+/// points at (most of a loaded scene) never allocate one. Game thread only, like the objects.
 class Tracked {
 public:
-    Tracked() : life(std::make_shared<char>(1)) {}
+    Tracked() = default;
     Tracked(const Tracked&) = delete;
     Tracked& operator=(const Tracked&) = delete;
     virtual ~Tracked() = default;
 
-    bool IsDestroyed() const { return !life || *life == 0; }
-    std::weak_ptr<char> Lifetime() const { return life; }
+    bool IsDestroyed() const { return ended; }
+    /// Empty once destroyed: a Ref taken then reads empty at once.
+    std::weak_ptr<char> Lifetime() const {
+        if (ended) return {};
+        if (!life) life = std::make_shared<char>(1);
+        return life;
+    }
 
 protected:
     /// Called once when the target is destroyed: every Ref to it reads empty from now on.
     void EndLifetime() {
+        ended = true;
         if (life) *life = 0;
         life.reset();
     }
 
 private:
-    std::shared_ptr<char> life;
+    mutable std::shared_ptr<char> life;
+    bool ended = false;
 };
 
 template <class T>

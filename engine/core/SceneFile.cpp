@@ -163,6 +163,7 @@ private:
     void ReadComponent(const JsonValue& entry, size_t k, SceneObject& object, std::vector<Component*>* claimed,
                        Source& src, const JsonValue& obj, int index);
     void SetParents(const std::vector<PendingParent>& parents, Source& src, SceneObject* prefabRoot);
+    const TypeInfo* FindType(std::string_view name);
     std::string CyclePath(const Source& src, SceneObject* child, SceneObject* parent) const;
     void Fault(const Source& src, const JsonValue* obj, int index, std::string_view field, const std::string& why);
 
@@ -173,7 +174,7 @@ private:
     std::vector<PendingField> fields;
     std::vector<std::string> prefabStack;
     std::vector<std::shared_ptr<const JsonDocument>> documents;  // prefab text the pending fields point into
-    const TypeInfo* lastType = nullptr;                          // files repeat the same few types
+    std::vector<const TypeInfo*> recentTypes;                    // files repeat the same few types
 };
 
 void Builder::Fault(const Source& src, const JsonValue* obj, int index, std::string_view field,
@@ -440,9 +441,8 @@ void Builder::ReadComponent(const JsonValue& entry, size_t k, SceneObject& objec
     if (!typeValue || !typeValue->IsString())
         return Fault(src, &obj, index, "components", item() + "needs \"type\", a registered class name");
     const std::string_view typeName = typeValue->String();
-    const TypeInfo* type = lastType && lastType->name == typeName ? lastType : TypeRegistry::Find(typeName);
+    const TypeInfo* type = FindType(typeName);
     if (!type) return Fault(src, &obj, index, "type", "unknown component type \"" + std::string(typeName) + "\"");
-    lastType = type;
     static const TypeInfo* const transformType = TypeRegistry::Of<Transform>();
     if (type->isObjectType || type == transformType)
         return Fault(src, &obj, index, "type",
@@ -474,6 +474,18 @@ void Builder::ReadComponent(const JsonValue& entry, size_t k, SceneObject& objec
         else if (field->readOnly) Fault(src, &obj, index, type->name + "." + std::string(m.key), "is read-only");
         else fields.push_back({component, type, field, &m.value, &src, &obj, index});
     }
+}
+
+// The few types a file uses are compared by name before the registry hashes the name.
+const TypeInfo* Builder::FindType(std::string_view name) {
+    constexpr size_t kRecent = 8;
+    for (const TypeInfo* t : recentTypes)
+        if (t->name == name) return t;
+    const TypeInfo* type = TypeRegistry::Find(name);
+    if (!type) return nullptr;
+    if (recentTypes.size() == kRecent) recentTypes.erase(recentTypes.begin());
+    recentTypes.push_back(type);
+    return type;
 }
 
 void Builder::SetParents(const std::vector<PendingParent>& parents, Source& src, SceneObject* prefabRoot) {

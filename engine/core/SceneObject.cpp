@@ -11,7 +11,10 @@ SceneObject::SceneObject(World& world, Scene* scene, std::string name)
     : world(&world), scene(scene), name(std::move(name)) {
     auto t = std::make_unique<Transform>();
     t->owner = this;
-    t->type = TypeRegistry::Of<Transform>();
+    // Every object needs it; looking the type up by its type_index hashes the class name.
+    static const TypeInfo* transformType = nullptr;
+    if (!transformType) transformType = TypeRegistry::Of<Transform>();
+    t->type = transformType;
     transform = t.get();
     // Room for the transform and a few components in one allocation: most objects have that
     // many, and a large scene would otherwise regrow every object's list twice.

@@ -7,9 +7,14 @@
 
 namespace locura {
 namespace {
+struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
 struct Tables {
     std::vector<std::unique_ptr<TypeInfo>> types;
-    std::unordered_map<std::string, TypeInfo*> byName;
+    // Looked up by the names scene files hold, without copying each into a string first.
+    std::unordered_map<std::string, TypeInfo*, NameHash, std::equal_to<>> byName;
     std::unordered_map<std::type_index, TypeInfo*> byId;
 };
 Tables& Registry() {
@@ -37,7 +42,7 @@ TypeInfo& TypeRegistry::Insert(TypeInfo info) {
 
 const TypeInfo* TypeRegistry::Find(std::string_view name) {
     auto& byName = Registry().byName;
-    auto it = byName.find(std::string(name));
+    auto it = byName.find(name);
     return it == byName.end() ? nullptr : it->second;
 }
 

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
+#include <cstdint>
+
 namespace locura::test {
 namespace {
 
@@ -38,6 +42,56 @@ TEST(JsonDocument, ReadsEveryKindAndKeepsMemberOrder) {
     EXPECT_EQ(root.Find("o")->Find("k")->String(), "v");
     EXPECT_EQ(root.Find("missing"), nullptr);
     EXPECT_EQ(list.Find("k"), nullptr);  // not an object
+}
+
+// Short decimals take a shortcut past the full conversion; every number must still read as
+// the exact value the full conversion gives, and whole numbers stay whole up to 64 bits.
+TEST(JsonDocument, NumbersReadExactlyAsTheFullConversionReadsThem) {
+    const char* const texts[] = {
+        "0", "-0", "7", "-42", "999999999999999999", "-999999999999999999", "9223372036854775807",
+        "-9223372036854775808", "0.5", "-0.0", "1.5", "0.1", "0.3", "2.675", "1.0000000000000002",
+        "123456789012345.6", "12345678901234567", "0.000000000000000000001", "0.0000000000000000000000001",
+        "3.141592653589793", "1e2", "-1.25E-3", "100.010", "9007199254740993.0", "0.12345678901234567890", "0.123456789012345",
+        "-999999999999999.9"};
+    for (const char* text : texts) {
+        JsonDocument doc;
+        std::string error;
+        const std::string array = std::string("[") + text + "]";
+        ASSERT_TRUE(doc.Parse(array, error)) << text << ": " << error;
+        const JsonValue& v = doc.Root().Items()[0];
+        const std::string_view s(text);
+        const bool whole = s.find_first_of(".eE") == std::string_view::npos;
+        int64_t asInteger = 0;
+        const bool fits = whole && std::from_chars(s.data(), s.data() + s.size(), asInteger).ec == std::errc();
+        EXPECT_EQ(v.IsInteger(), fits) << text;
+        if (fits) {
+            EXPECT_EQ(v.Integer(), asInteger) << text;
+            continue;
+        }
+        double expected = 0;
+        std::from_chars(s.data(), s.data() + s.size(), expected);
+        EXPECT_EQ(std::bit_cast<uint64_t>(v.Number()), std::bit_cast<uint64_t>(expected)) << text;
+    }
+}
+
+// A quote, escape, control character or multi-byte sequence is found after plain runs of
+// every short length, and a text open at the end of the document is a fault.
+TEST(JsonDocument, TextsOfEveryShortLengthEndAtTheirSpecialByte) {
+    for (size_t before = 0; before < 17; ++before) {
+        const std::string plain(before, 'x');
+        JsonDocument doc;
+        std::string error;
+        ASSERT_TRUE(doc.Parse("[\"" + plain + "\",\"" + plain + "\\n\",\"" + plain + "\xC3\xB1\"]", error)) << error;
+        auto items = doc.Root().Items();
+        EXPECT_EQ(items[0].String(), plain);
+        EXPECT_EQ(items[1].String(), plain + "\n");
+        EXPECT_EQ(items[2].String(), plain + "\xC3\xB1");
+        EXPECT_FALSE(doc.Parse("[\"" + plain + "\x01\"]", error));
+        EXPECT_EQ(error, "at line 1, column " + std::to_string(before + 3) +
+                             ": control character in a text (write it as an escape)");
+        EXPECT_FALSE(doc.Parse("\"" + plain, error));
+        EXPECT_EQ(error, "at line 1, column 1: text without its closing quote");
+    }
 }
 
 TEST(JsonDocument, DecodesEscapesAndUnicode) {
