@@ -106,6 +106,8 @@ void DrawnFrame(benchmark::State& state, const std::string& level) {
         SDL_GL_SwapWindow(backend->Window());  // the picture is only done once it is shown
     }
     state.counters["draw_calls"] = gl.Stats().drawCalls;
+    state.counters["shadow_calls"] = gl.Stats().shadowDrawCalls;
+    state.counters["interface_calls"] = gl.Stats().overlayDrawCalls;
     state.counters["triangles"] = gl.Stats().triangles;
     state.counters["lights"] = gl.Stats().lights;
     state.SetLabel(backend->ContextDescription());

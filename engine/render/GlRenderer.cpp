@@ -335,12 +335,29 @@ void GlRenderer::DrawShadowMap() {
     glPolygonOffset(2.0f, 4.0f);
     glUseProgram(depthProgram.Name());
     SetMat4(depthProgram, "uLightViewProjection", view.shadow.viewProjection);
-    for (const DrawItem& item : view.shadow.casters) {
-        const GpuMesh& gpu = MeshFor(*item.mesh);
-        SetMat4(depthProgram, "uModel", item.model);
+    // Depth alone does not care about order or material, so casters sharing a mesh (the
+    // level's boxes) go in instanced calls.
+    std::vector<const DrawItem*> byMesh;
+    byMesh.reserve(view.shadow.casters.size());
+    for (const DrawItem& item : view.shadow.casters) byMesh.push_back(&item);
+    std::stable_sort(byMesh.begin(), byMesh.end(),
+                     [](const DrawItem* a, const DrawItem* b) { return a->mesh->Id() < b->mesh->Id(); });
+    const GLint models = depthProgram.Uniform("uModel[0]");
+    std::vector<glm::mat4> batch;
+    for (size_t start = 0; start < byMesh.size();) {
+        const Mesh* mesh = byMesh[start]->mesh;
+        batch.clear();
+        size_t end = start;
+        for (; end < byMesh.size() && byMesh[end]->mesh == mesh && batch.size() < glsl::kShadowBatch; ++end)
+            batch.push_back(byMesh[end]->model);
+        const GpuMesh& gpu = MeshFor(*mesh);
+        const auto count = static_cast<GLsizei>(batch.size());
+        glUniformMatrix4fv(models, count, GL_FALSE, glm::value_ptr(batch[0]));
         glBindVertexArray(gpu.vao);
-        glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
+        glDrawElementsInstanced(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr, count);
         ++stats.drawCalls;
+        ++stats.shadowDrawCalls;
+        start = end;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindVertexArray(0);
@@ -578,6 +595,7 @@ void GlRenderer::DrawOverlay(const std::vector<OverlayQuad>& quads) {
                      GL_STREAM_DRAW);
         glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size() / 8));
         ++stats.drawCalls;
+        ++stats.overlayDrawCalls;
         start = end;
     }
     glBindVertexArray(0);

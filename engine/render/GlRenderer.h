@@ -22,7 +22,10 @@ public:
     static constexpr int kShadowMapSize = 1024;
 
     struct FrameStats {
+        /// All draw calls of the frame; the shadow pass's and the interface's are also counted apart.
         int drawCalls = 0;
+        int shadowDrawCalls = 0;
+        int overlayDrawCalls = 0;
         int triangles = 0;
         int fullScreenPasses = 0;
         int lights = 0;

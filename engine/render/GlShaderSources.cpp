@@ -226,10 +226,10 @@ void main() {
 
 const char* const kDepthVertex = R"(
 layout(location = 0) in vec3 aPosition;
-uniform mat4 uModel;
+uniform mat4 uModel[32];  // one per instance: the casters that share this mesh
 uniform mat4 uLightViewProjection;
 void main() {
-    gl_Position = uLightViewProjection * (uModel * vec4(aPosition, 1.0));
+    gl_Position = uLightViewProjection * (uModel[gl_InstanceID] * vec4(aPosition, 1.0));
 }
 )";
 

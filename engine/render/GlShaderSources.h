@@ -19,6 +19,8 @@ extern const char* const kOverlayFragment;
 
 /// Most lights one pass of the scene shader takes (the strongest ones for the view are kept).
 inline constexpr int kMaxLights = 8;
+/// Most shadow casters of one mesh the depth pass draws in one call (its uModel array).
+inline constexpr int kShadowBatch = 32;
 
 /// A full-screen effect: its fragment shader and the values of its parameters when a material
 /// does not set them. A parameter "_Name" is the uniform "u_Name".

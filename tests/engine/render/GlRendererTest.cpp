@@ -282,6 +282,25 @@ TEST_F(GlRendererTest, LampCastsHardShadowsWhenItsShadowsSaySo) {
     EXPECT_LT(shadowed, lit / 4);
 }
 
+TEST_F(GlRendererTest, CastersSharingAMeshShadowInBatchesAndNoneIsLost) {
+    // More boxes than one instanced shadow call takes, with the one that shades the watched
+    // spot made last, so it falls in the second batch; a sphere goes in a call of its own.
+    Wall();
+    glm::vec3 lampAt(3, 0, 0), spot(-1, 0, 6);
+    Light* lamp = Lamp(nullptr, lampAt, 60);
+    lamp->GetTransform().SetRotation(glm::quatLookAtLH(glm::normalize(spot - lampAt), glm::vec3(0, 1, 0)));
+    lamp->shadows = LightShadows::Hard;
+    for (int i = 0; i < 40; ++i) Shape("box", {-1.0f + 0.05f * static_cast<float>(i), 1.5f, 5.7f}, glm::vec3(0.03f));
+    Shape("sphere", {-1, -1.5f, 5.7f}, glm::vec3(0.1f));
+    glm::ivec2 pixel = OnScreen(spot);
+    float lit = Brightness(Frame(), pixel.x, pixel.y);
+    Shape("box", (lampAt + spot) * 0.5f, {0.8f, 0.8f, 0.8f});
+    float shadowed = Brightness(Frame(), pixel.x, pixel.y);
+    EXPECT_EQ(gl->Stats().shadowDrawCalls, 3) << "42 boxes in two calls, the sphere in one";
+    EXPECT_GT(lit, 40);
+    EXPECT_LT(shadowed, lit / 4);
+}
+
 TEST_F(GlRendererTest, NoiseEffectChangesThePicture) {
     Wall();
     Lamp(&camera->Object(), {0, 0, 0}, 40);
