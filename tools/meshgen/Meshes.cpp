@@ -308,6 +308,16 @@ Shape Bottle() {
     return s;
 }
 
+/// A stub of candle on a tin saucer, the wick bent, wax run down one side: the save point.
+Shape Candle() {
+    Shape s;
+    s.Cylinder(Place({0, 0.006f, 0}, {0.13f, 0.012f, 0.13f}), 14);
+    s.Cylinder(Place({0, 0.09f, 0}, {0.045f, 0.16f, 0.045f}), 12);
+    s.Cylinder(Place({0.02f, 0.07f, 0.012f}, {0.015f, 0.12f, 0.015f}), 6, 0.4f);
+    s.Cylinder(Place({0, 0.18f, 0}, {0.004f, 0.025f, 0.004f}, {0, 0, 12}), 4);
+    return s;
+}
+
 /// A slatted wooden crate 0.5 m on a side.
 Shape Crate() {
     Shape s;
@@ -476,6 +486,7 @@ const std::vector<MeshDef>& AllMeshes() {
         {"book", "closed book lying flat", Book},
         {"bottle", "bottle 30 cm", Bottle},
         {"crate", "slatted crate 0.5 m", Crate},
+        {"candle", "candle stub on a saucer, 19 cm (the save point)", Candle},
         {"enemy_shadow", "the tall shadow, 2.5 m", EnemyShadow},
         {"enemy_pig", "the pig-faced figure, 1.9 m, its head wider than its shoulders", EnemyPig},
         {"enemy_gnome", "the gnome, 0.9 m", EnemyGnome},
