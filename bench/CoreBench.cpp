@@ -3,11 +3,15 @@
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
 #include "engine/core/Routine.h"
+#include "engine/core/Storage.h"
 #include "engine/core/World.h"
 #include "bench/PlainLoop.h"
 
 #include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -96,4 +100,17 @@ struct PlainTicker : PlainBase {
 } // namespace
 std::unique_ptr<PlainBase> MakePlainTicker() { return std::make_unique<PlainTicker>(); }
 
-BENCHMARK_MAIN();
+// Benchmarks that walk over a save point save: into a folder of their own, never beside the
+// binary or into the player's data.
+int main(int argc, char** argv) {
+    std::string folder = (std::filesystem::temp_directory_path() / "locura-bench-XXXXXX").string();
+    if (!::mkdtemp(folder.data())) return 1;
+    locura::Storage::SetPersistentDataPath(folder);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+    return 0;
+}

@@ -198,11 +198,17 @@ std::vector<Section> WholeGameWithADeath() {
 }
 
 /// `lines` with a screenshot line at each of `shots`, each before the first later line.
-std::string WithShots(const std::string& lines, const std::vector<std::string>& files, const std::vector<double>& shots) {
+/// A short section's shots may come out of order (a death two seconds in): they go in by time.
+std::string WithShots(const std::string& lines, const std::vector<std::string>& files, const std::vector<double>& times) {
+    std::vector<size_t> order(times.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return times[a] < times[b]; });
+    std::vector<double> shots;
+    for (size_t i : order) shots.push_back(times[i]);
     std::istringstream in(lines);
     std::string out;
     size_t next = 0;
-    const auto shot = [&] { return std::to_string(shots[next]) + " screenshot " + files[next] + "\n"; };
+    const auto shot = [&] { return std::to_string(shots[next]) + " screenshot " + files[order[next]] + "\n"; };
     for (std::string line; std::getline(in, line);) {
         double time = 0;
         if (TimeOf(line, time))
