@@ -366,8 +366,9 @@ void main() {
 }
 )";
 
-// An old video tape: lines that wobble sideways, a tracking band rolling down, colour that
-// bleeds to the sides, washed-out tint, scan lines and snow.
+// An old video tape: lines that wobble sideways, a faint tracking wobble rolling down, colour
+// that bleeds to the sides, washed-out tint, scan lines and snow. The snow is even over the
+// picture: concentrated in the rolling band it read as a stripe of grain across every level.
 const char* const kTapeLook = LOCURA_EFFECT_HEADER R"(
 uniform float u_ScanLines;
 uniform float u_Bleed;
@@ -378,9 +379,9 @@ void main() {
     vec2 uv = vUv;
     float row = floor(uv.y * uResolution.y / 2.0);
     float frame = floor(uTime * 30.0);
-    float band = 1.0 - smoothstep(0.0, 0.035, abs(fract(uv.y - uTime * 0.06) - 0.5));
+    float band = 1.0 - smoothstep(0.0, 0.02, abs(fract(uv.y - uTime * 0.06) - 0.5));
     uv.x += (Hash(vec2(row, frame)) - 0.5) * u_Jitter / uResolution.x;
-    uv.x += band * 0.006 * u_Jitter * (Hash(vec2(row, frame + 9.0)) - 0.3);
+    uv.x += band * 0.0015 * u_Jitter * (Hash(vec2(row, frame + 9.0)) - 0.5);
     float bleed = u_Bleed / uResolution.x;
     vec3 c;
     c.r = texture(uSource, uv + vec2(bleed, 0.0)).r;
@@ -392,7 +393,7 @@ void main() {
     c = mix(c, vec3(Luma(c)), clamp(u_Desaturate, 0.0, 1.0)) * uColor.rgb;
     c *= 1.0 - clamp(u_ScanLines, 0.0, 1.0) * (0.5 + 0.5 * cos(gl_FragCoord.y * 3.14159265));
     float snow = Hash(gl_FragCoord.xy + vec2(frame * 7.0, frame * 3.0)) - 0.5;
-    c += snow * u_Noise * (1.0 + 3.0 * band);
+    c += snow * u_Noise * (0.6 - 0.4 * Luma(c));
     fragColor = vec4(c, 1.0);
 }
 )";

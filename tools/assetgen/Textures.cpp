@@ -309,6 +309,22 @@ Surface Dirt(int size, uint64_t seed) {
     return c.Finish(3.5f);
 }
 
+/// Tree bark: deep vertical furrows that wander, lichen in patches, for the woods' trunks.
+Surface Bark(int size, uint64_t seed) {
+    Canvas c(size);
+    c.Paint([&](float u, float v, Rgb& color, float& height) {
+        const float wander = Fbm(u, v, 2, 8, 3, seed);
+        const float fine = Fbm(u, v, 32, 64, 2, seed + 1);
+        const float furrow = 0.5f + 0.5f * std::sin((u * 12.0f + wander * 2.0f) * kTau);
+        const float ridge = Smooth(0.25f, 0.75f, furrow);
+        const float lichen = Smooth(0.62f, 0.75f, Fbm(u, v, 3, 3, seed + 2));
+        color = Scale({0.24f, 0.18f, 0.12f}, 0.45f + 0.7f * ridge + 0.25f * (fine - 0.5f));
+        color = Mix(color, {0.2f, 0.23f, 0.14f}, lichen * 0.6f);
+        height = 0.75f * ridge + 0.25f * fine;
+    });
+    return c.Finish(4.0f);
+}
+
 /// Cheap ruled paper, yellowed, with fibres and a faint ring where a cup stood.
 Surface Paper(int size, uint64_t seed) {
     Canvas c(size);
@@ -342,6 +358,7 @@ const std::vector<SurfaceDef>& AllSurfaces() {
         {"tiles", 512, 1.0f, "cracked glazed tiles, 25 cm", Tiles},
         {"rusted_metal", 512, 1.0f, "rusted painted steel: doors, shelves, pipes", RustedMetal},
         {"dirt", 512, 2.0f, "earth, paths, the cabin's floor", Dirt},
+        {"bark", 256, 1.0f, "tree bark, the woods' trunks", Bark},
         {"paper", 256, 0.3f, "notes", Paper},
     };
     return surfaces;

@@ -442,28 +442,54 @@ private:
     }
 
     /// A trigger volume standing on the floor: X Z are its centre, SX SZ its size, 2.4 m high.
-    bool Volume(const Line& l, const std::string& name, json components, const std::array<float, 3>& mark) {
+    bool Volume(const Line& l, const std::string& name, json components) {
         float x, z, sx, sz;
         if (!Numbers(l, 2, {&x, &z, &sx, &sz}) || !NewId(l, l.words[1])) return false;
         components.insert(components.begin(), json{{"type", "BoxCollider"}, {"isTrigger", true}});
-        const float base = BaseHere();
-        Place({{"id", l.words[1]}, {"name", name}, {"position", Vec(x, base + 1.2f, z)}, {"scale", Vec(sx, 2.4f, sz)},
+        Place({{"id", l.words[1]}, {"name", name}, {"position", Vec(x, BaseHere() + 1.2f, z)}, {"scale", Vec(sx, 2.4f, sz)},
                {"components", components}});
-        json markBox = Box(mark);
-        markBox["material"]["shader"] = "Unlit";
-        Place({{"id", l.words[1] + "Mark"}, {"name", "Marca"}, {"position", Vec(x, base + 0.005f, z)},
-               {"scale", Vec(sx, 0.01f, sz)}, {"components", json::array({markBox})}});
         return true;
     }
 
+    /// The volume's floor mark, unlit so the player finds it in the dark.
+    void FloorMark(const Line& l, const std::array<float, 3>& colour) {
+        float x = std::stof(l.words[2]), z = std::stof(l.words[3]), sx = std::stof(l.words[4]), sz = std::stof(l.words[5]);
+        json markBox = Box(colour);
+        markBox["material"]["shader"] = "Unlit";
+        Place({{"id", l.words[1] + "Mark"}, {"name", "Marca"}, {"position", Vec(x, BaseHere() + 0.005f, z)},
+               {"scale", Vec(sx, 0.01f, sz)}, {"components", json::array({markBox})}});
+    }
+
+    /// A save point reads as part of the place: a candle on the floor at the volume's centre,
+    /// its flame unlit and a weak warm light that flickers, instead of a coloured patch.
+    void SaveCandle(const Line& l) {
+        const std::string id = l.words[1] + "Vela";
+        const float x = std::stof(l.words[2]), z = std::stof(l.words[3]);
+        Place({{"id", id}, {"name", "Vela"}, {"position", Vec(x, BaseHere(), z)},
+                            {"components", json::array({{{"type", "MeshRenderer"}, {"mesh", "meshes/candle.glb"},
+                                                         {"material", MaterialAsset("wax")}}})}});
+        json flame = Box({1.0f, 0.62f, 0.25f});
+        flame["mesh"] = "sphere";
+        flame["material"]["shader"] = "Unlit";
+        objects_.push_back({{"id", id + "Llama"}, {"name", "Llama"}, {"parent", id}, {"position", Vec(0, 0.2f, 0)},
+                            {"scale", Vec(0.018f, 0.035f, 0.018f)}, {"components", json::array({flame})}});
+        const std::string glow = id + "Luz";
+        objects_.push_back({{"id", glow}, {"name", "Luz"}, {"parent", id}, {"position", Vec(0, 0.3f, 0)},
+                            {"components", json::array({{{"type", "Light"}, {"lightType", "Point"}, {"intensity", 0.7f},
+                                                         {"range", 2.5f}, {"color", Colour({1.0f, 0.6f, 0.3f})}},
+                                                        {{"type", "LightBlink"}, {"pointLight", {{"ref", glow}, {"component", "Light"}}},
+                                                         {"minIntensity", 0.5f}, {"maxIntensity", 0.7f},
+                                                         {"blinkSpeed", 6}, {"irregularBlinking", true}}})}});
+    }
+
     void SaveLine(const Line& l) {
-        if (Count(l, 6)) Volume(l, "PuntoDeGuardado", json::array({{{"type", "TriggerGuardar"}}}), {0.05f, 0.16f, 0.09f});
+        if (Count(l, 6) && Volume(l, "PuntoDeGuardado", json::array({{{"type", "TriggerGuardar"}}}))) SaveCandle(l);
     }
 
     void ExitLine(const Line& l) {
         if (!Count(l, 7)) return;
         json trigger = {{"type", "SceneChangeTrigger"}, {"sceneName", l.words[6]}};
-        Volume(l, "Salida", json::array({trigger}), {0.12f, 0.03f, 0.02f});
+        if (Volume(l, "Salida", json::array({trigger}))) FloorMark(l, {0.12f, 0.03f, 0.02f});
     }
 
     void SetLine(const Line& l) {

@@ -308,6 +308,27 @@ Shape Bottle() {
     return s;
 }
 
+/// A stub of candle on a tin saucer, the wick bent, wax run down one side: the save point.
+Shape Candle() {
+    Shape s;
+    s.Cylinder(Place({0, 0.006f, 0}, {0.13f, 0.012f, 0.13f}), 14);
+    s.Cylinder(Place({0, 0.09f, 0}, {0.045f, 0.16f, 0.045f}), 12);
+    s.Cylinder(Place({0.02f, 0.07f, 0.012f}, {0.015f, 0.12f, 0.015f}), 6, 0.4f);
+    s.Cylinder(Place({0, 0.18f, 0}, {0.004f, 0.025f, 0.004f}, {0, 0, 12}), 4);
+    return s;
+}
+
+/// A bare tree trunk 7 m tall, 40 cm across at shelf height, flared roots and broken branch
+/// stubs: taller than the light reaches, so its top is lost in the dark.
+Shape TreeTrunk() {
+    Shape s;
+    s.Cylinder(Place({0, 3.5f, 0}, {0.42f, 7.0f, 0.42f}), 10, 0.55f);
+    s.Cylinder(Place({0, 0.2f, 0}, {0.7f, 0.4f, 0.7f}), 10, 0.6f);
+    s.Cylinder(Place({0.2f, 3.4f, 0}, {0.08f, 0.9f, 0.08f}, {0, 0, -55}), 6, 0.3f);
+    s.Cylinder(Place({-0.15f, 4.6f, 0.1f}, {0.07f, 0.8f, 0.07f}, {30, 0, 50}), 6, 0.3f);
+    return s;
+}
+
 /// A slatted wooden crate 0.5 m on a side.
 Shape Crate() {
     Shape s;
@@ -476,6 +497,8 @@ const std::vector<MeshDef>& AllMeshes() {
         {"book", "closed book lying flat", Book},
         {"bottle", "bottle 30 cm", Bottle},
         {"crate", "slatted crate 0.5 m", Crate},
+        {"tree_trunk", "bare tree trunk 7 m, roots and branch stubs", TreeTrunk},
+        {"candle", "candle stub on a saucer, 19 cm (the save point)", Candle},
         {"enemy_shadow", "the tall shadow, 2.5 m", EnemyShadow},
         {"enemy_pig", "the pig-faced figure, 1.9 m, its head wider than its shoulders", EnemyPig},
         {"enemy_gnome", "the gnome, 0.9 m", EnemyGnome},

@@ -13,6 +13,7 @@
 #include "engine/render/RenderSystem.h"
 #include "tests/engine/render/GlWindowFixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -317,6 +318,34 @@ TEST_F(GlRendererTest, NoiseEffectChangesThePicture) {
     noise->SetEnabled(false);
     Bitmap off = Frame();
     EXPECT_EQ(off.rgba, plain.rgba) << "switched off, the effect leaves no trace";
+}
+
+TEST_F(GlRendererTest, TapeSnowIsEvenOverThePictureNotABand) {
+    // The tracking wobble once carried four times the snow: a stripe of grain across every level.
+    Shape("box", {0, 0, 6}, {40, 40, 0.2f}, Colored({0.3f, 0.3f, 0.3f, 1}, "Unlit"));
+    Bitmap plain = Frame();
+    auto* tape = camera->Object().AddComponent<PassEffect>();
+    tape->material.shader = "TapeLook";
+    tape->material.SetFloat("_ScanLines", 0);
+    tape->material.SetFloat("_Noise", 0.06f);
+    for (int frame = 0; frame < 3; ++frame) {
+        Bitmap taped = Frame();
+        constexpr int kStrip = kHeight / 20;
+        std::vector<float> grain;
+        for (int top = 0; top + kStrip <= kHeight; top += kStrip) {
+            float sum = 0;
+            for (int y = top; y < top + kStrip; ++y)
+                for (int x = 0; x < kWidth; ++x) {
+                    const size_t i = 4 * (static_cast<size_t>(y) * kWidth + x);
+                    sum += std::abs(static_cast<float>(taped.rgba[i + 1]) - static_cast<float>(plain.rgba[i + 1]));
+                }
+            grain.push_back(sum / (kStrip * kWidth));
+        }
+        const auto [least, most] = std::minmax_element(grain.begin(), grain.end());
+        EXPECT_GT(*least, 0.5f) << "the snow shows everywhere";
+        EXPECT_LT(*most, 1.6f * *least) << "no strip of the picture carries much more snow than another";
+        StepFrames(7);
+    }
 }
 
 TEST_F(GlRendererTest, EffectsChainInOrderAndUnknownOnesAreSkipped) {

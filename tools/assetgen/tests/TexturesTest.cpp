@@ -70,7 +70,7 @@ TEST(Surfaces, EverySurfaceIsPhoneSizedSeamlessAndNotFlat) {
             }
     }
     EXPECT_EQ(names, (std::set<std::string>{"plaster", "wallpaper", "planks", "concrete", "tiles", "rusted_metal", "dirt",
-                                            "paper"}));
+                                            "paper", "bark"}));
 }
 
 TEST(Surfaces, NormalsLeanAwayFromTheRisingSide) {

@@ -84,6 +84,17 @@ TEST(LevelCompiler, WiringNotesTriggersAndThePlayer) {
     EXPECT_EQ((*exit)["components"][1]["sceneName"], "Menu");
     EXPECT_EQ((*exit)["components"][0]["isTrigger"], true);
     EXPECT_EQ(Find(r.scene, "s")->at("components")[1]["type"], "TriggerGuardar");
+    EXPECT_FALSE(Find(r.scene, "sMark")) << "a save point is a candle, not a coloured floor patch";
+    const json* candle = Find(r.scene, "sVela");
+    ASSERT_TRUE(candle);
+    EXPECT_EQ((*candle)["position"], json::array({2, 0, 2}));
+    EXPECT_EQ((*candle)["components"][0]["mesh"], "meshes/candle.glb");
+    const json* glow = Find(r.scene, "sVelaLuz");
+    ASSERT_TRUE(glow);
+    EXPECT_EQ((*glow)["parent"], "sVela");
+    EXPECT_EQ((*glow)["components"][0]["type"], "Light");
+    EXPECT_LT((*glow)["components"][0]["intensity"].get<float>(), 1.0f) << "a faint glow, not a lamp";
+    EXPECT_TRUE(Find(r.scene, "xMark")) << "an exit keeps its floor mark";
     const json& player = r.scene["objects"].back();
     EXPECT_EQ(player["rotation"], json::array({0, 90, 0}));
     EXPECT_EQ(player["components"][0]["locuraIncremento"], 2);
