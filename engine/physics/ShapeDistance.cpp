@@ -74,13 +74,28 @@ SegmentBoxClosest SegmentBoxDistance(const glm::vec3& a, const glm::vec3& b, con
     return best;
 }
 
+namespace {
+
+// A volume seen from a box: its segment in the box's frame, the box's core and how far the two
+// roundings reach between them.
+struct InBoxFrame {
+    glm::quat inverse;
+    glm::vec3 a, b, core;
+    float reach;
+    InBoxFrame(const SegmentVolume& volume, const RoundedBox& box)
+        : inverse(glm::conjugate(box.rotation)),
+          a(inverse * (volume.a - box.center)),
+          b(inverse * (volume.b - box.center)),
+          core(glm::max(box.halfExtents - glm::vec3(box.rounding), glm::vec3(0))),
+          reach(volume.radius + box.rounding) {}
+};
+
+} // namespace
+
 float SurfaceDistance(const SegmentVolume& volume, const RoundedBox& box) {
-    const glm::quat inverse = glm::conjugate(box.rotation);
-    const glm::vec3 a = inverse * (volume.a - box.center);
-    const glm::vec3 b = inverse * (volume.b - box.center);
-    const glm::vec3 core = glm::max(box.halfExtents - glm::vec3(box.rounding), glm::vec3(0));
-    const SegmentBoxClosest closest = SegmentBoxDistance(a, b, core);
-    const float reach = volume.radius + box.rounding;
+    const InBoxFrame local(volume, box);
+    const SegmentBoxClosest closest = SegmentBoxDistance(local.a, local.b, local.core);
+    const float reach = local.reach;
     if (closest.distanceSquared > 0) return std::sqrt(closest.distanceSquared) - reach;
     // The segment touches the core: overlapping by at least the two roundings.
     return -reach;
@@ -89,12 +104,12 @@ float SurfaceDistance(const SegmentVolume& volume, const RoundedBox& box) {
 CastOutcome CastVolumeAtBox(const SegmentVolume& volume, const glm::vec3& motion, const RoundedBox& box,
                             float tolerance, VolumeCast& hit) {
     constexpr int kMaxSteps = 64;
-    const glm::quat inverse = glm::conjugate(box.rotation);
-    const glm::vec3 a = inverse * (volume.a - box.center);
-    const glm::vec3 b = inverse * (volume.b - box.center);
-    const glm::vec3 move = inverse * motion;
-    const glm::vec3 core = glm::max(box.halfExtents - glm::vec3(box.rounding), glm::vec3(0));
-    const float reach = volume.radius + box.rounding;
+    const InBoxFrame local(volume, box);
+    const glm::vec3& a = local.a;
+    const glm::vec3& b = local.b;
+    const glm::vec3& core = local.core;
+    const float reach = local.reach;
+    const glm::vec3 move = local.inverse * motion;
 
     float along = 0;
     float distance = 0, closing = 0;
