@@ -1,6 +1,7 @@
 // Sound mixing costs: N playing positional sources rendered into a stereo buffer, per 10 ms of
 // audio (441 frames at 44.1 kHz). The mixer alone, and a whole audio step through the World's
-// audio system (placing every source against the listener, then mixing).
+// audio system (placing every source against the listener, then mixing). And what loading the
+// menu's music costs as the native build's WAV and as the browser package's Ogg Vorbis.
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
@@ -8,9 +9,12 @@
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "tools/assetgen/BrowserContent.h"
 
 #include <benchmark/benchmark.h>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <numbers>
 #include <vector>
 
@@ -93,5 +97,31 @@ void BM_AudioStepPositionalSources(benchmark::State& state) {
     SetRealTimeCounter(state);
 }
 BENCHMARK(BM_AudioStepPositionalSources)->Arg(32)->Arg(128)->Unit(benchmark::kMicrosecond);
+
+// The menu's music as shipped (72 s, mono, 22.05 kHz): Arg 0 the WAV, Arg 1 its Vorbis twin
+// made as the browser package makes it. Each load decodes the whole file.
+void BM_LoadMenuMusic(benchmark::State& state) {
+    Log::SetPrintToStdout(false);
+    const std::string wav = std::string(LOCURA_CONTENT_DIR) + "/audio/music_menu.wav";
+    std::string error;
+    AudioClipPtr source = AudioClip::LoadFile(wav, error);
+    if (!source) return state.SkipWithError(error.c_str());
+    std::string path = wav;
+    if (state.range(0) == 1) {
+        const std::vector<uint8_t> ogg = assetgen::EncodeVorbis(source->Samples(), source->Channels(), source->SampleRate(),
+                                                               assetgen::kBrowserSoundQuality, error);
+        path = (std::filesystem::temp_directory_path() / "locura-bench-music_menu.wav").string();
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(ogg.data()), static_cast<std::streamsize>(ogg.size()));
+    }
+    for (auto _ : state) {
+        AudioClip::ClearCache();
+        AudioClipPtr clip = AudioClip::LoadFile(path, error);
+        if (!clip || clip->Frames() != source->Frames()) return state.SkipWithError("the music does not decode whole");
+        benchmark::DoNotOptimize(clip->Samples().data());
+    }
+    AudioClip::ClearCache();
+    if (path != wav) std::filesystem::remove(path);
+}
+BENCHMARK(BM_LoadMenuMusic)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libraries of the browser build with Emscripten, from Debian's source packages
 # (`apt-get source`), into a cache folder outside the source tree that later builds reuse:
-# SDL2, Bullet, Recast/Detour, libogg, libvorbis, libtheora (decoder) and libsndfile (WAV only).
+# SDL2, Bullet, Recast/Detour, libogg, libvorbis (with libvorbisfile, which decodes the
+# package's sounds), libtheora (decoder) and libsndfile (WAV only).
 # OpenAL and OpenGL ES come from Emscripten itself (Web Audio, WebGL 2). The header-only
 # libraries (glm, nlohmann/json, tinygltf, stb) are copied from their installed Debian packages.
 #
@@ -76,23 +77,25 @@ if (cd "$src" && apt-get source -qq --download-only recastnavigation >/dev/null 
 else
   echo "web libraries: Debian's source of recastnavigation cannot be fetched; the browser build has no navigation" >&2
 fi
-# The game's sounds are WAV: libsndfile without its codec libraries.
+# libsndfile reads WAV only here (without its codec libraries); the package's Vorbis sounds
+# go through libvorbisfile.
 cmake_lib libsndfile -DBUILD_PROGRAMS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_TESTING=OFF -DENABLE_EXTERNAL_LIBS=OFF \
   -DENABLE_MPEG=OFF -DENABLE_CPACK=OFF -DINSTALL_MANPAGES=OFF -DINSTALL_PKGCONFIG_MODULE=ON
 
 # A C library of Debian source $1 compiled file by file (their own builds probe the compiler
 # in ways Emscripten's does not answer: libogg's CMake finds "no 16 bit type", libtheora's is
 # autotools from 2009): $2 the library, $3 the pkg-config name and what it requires, then
-# the C files (below the source folder) and, after "--", extra compiler flags.
+# the C files (below the source folder) and, after "--", extra compiler flags. Each library
+# has its own stamp, so one source package may give several.
 c_lib() {
   local pkg=$1 lib=$2 pc=$3; shift 3
-  built "$pkg" && return 0
-  echo "web libraries: building $pkg"
+  built "lib$lib" && return 0
+  echo "web libraries: building lib$lib from $pkg"
   local dir files=() flags=() f
   dir=$(source_of "$pkg")
   while [ $# -gt 0 ] && [ "$1" != "--" ]; do files+=("$1"); shift; done
   [ $# -gt 0 ] && shift && flags=("$@")
-  local obj=$cache/build/$pkg
+  local obj=$cache/build/lib$lib
   rm -rf "$obj" && mkdir -p "$obj"
   for f in "${files[@]}"; do
     emcc -O2 -w -I"$dir/include" -I"$prefix/include" ${flags[@]+"${flags[@]}"} -c "$dir/$f" -o "$obj/$(basename "$f" .c).o"
@@ -102,7 +105,7 @@ c_lib() {
   [ "$requires" = "$pc" ] && requires=""
   printf 'prefix=%s\nName: %s\nDescription: %s for the browser build\nVersion: %s\nRequires: %s\nLibs: -L${prefix}/lib -l%s\nCflags: -I${prefix}/include\n' \
     "$prefix" "$name" "$name" "$(basename "$dir" | sed "s/^$pkg-//; s/+.*//")" "$requires" "$lib" >"$prefix/lib/pkgconfig/$name.pc"
-  mark "$pkg"
+  mark "lib$lib"
 }
 
 ogg_dir=$(source_of libogg)
@@ -129,6 +132,7 @@ cp "$vorbis_dir"/include/vorbis/*.h "$prefix/include/vorbis/"
 c_lib libvorbis vorbis "vorbis ogg" lib/analysis.c lib/bitrate.c lib/block.c lib/codebook.c lib/envelope.c \
   lib/floor0.c lib/floor1.c lib/info.c lib/lookup.c lib/lpc.c lib/lsp.c lib/mapping0.c lib/mdct.c lib/psy.c \
   lib/registry.c lib/res0.c lib/sharedbook.c lib/smallft.c lib/synthesis.c lib/window.c -- -I"$vorbis_dir/lib" -DHAVE_ALLOCA_H
+c_lib libvorbis vorbisfile "vorbisfile vorbis" lib/vorbisfile.c -- -I"$vorbis_dir/lib"
 
 theora_dir=$(source_of libtheora)
 mkdir -p "$prefix/include/theora"

@@ -3,9 +3,12 @@
 #include "engine/core/ContentPath.h"
 #include "engine/core/SceneManager.h"
 
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <sndfile.h>
+#include <vorbis/vorbisfile.h>
 
 namespace locura {
 namespace {
@@ -13,6 +16,23 @@ namespace {
 std::map<std::string, AudioClipPtr>& Cache() {
     static std::map<std::string, AudioClipPtr> cache;
     return cache;
+}
+
+// The format is read from the data, not the name: the browser package carries its sounds as
+// Ogg Vorbis under the ".wav" names the scenes use.
+bool StartsWithOggPage(const std::string& path) {
+    char magic[4] = {};
+    std::ifstream in(path, std::ios::binary);
+    return in.read(magic, sizeof magic) && std::memcmp(magic, "OggS", sizeof magic) == 0;
+}
+
+std::string VorbisError(int code) {
+    switch (code) {
+    case OV_ENOTVORBIS: return "is Ogg but not Vorbis";
+    case OV_EBADHEADER: return "has a damaged Vorbis header";
+    case OV_EVERSION: return "has an unknown Vorbis version";
+    default: return "is not a readable Ogg Vorbis file (" + std::to_string(code) + ")";
+    }
 }
 
 } // namespace
@@ -45,6 +65,12 @@ AudioClipPtr AudioClip::LoadCached(const std::string& path, const std::string& a
 }
 
 std::shared_ptr<AudioClip> AudioClip::Decode(const std::string& path, std::string& error) {
+    std::shared_ptr<AudioClip> clip = StartsWithOggPage(path) ? DecodeVorbis(path, error) : DecodeSndfile(path, error);
+    if (clip) clip->name = std::filesystem::path(path).stem().string();
+    return clip;
+}
+
+std::shared_ptr<AudioClip> AudioClip::DecodeSndfile(const std::string& path, std::string& error) {
     SF_INFO info{};
     SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
     if (!file) {
@@ -58,13 +84,51 @@ std::shared_ptr<AudioClip> AudioClip::Decode(const std::string& path, std::strin
         return nullptr;
     }
     auto clip = std::make_shared<AudioClip>();
-    clip->name = std::filesystem::path(path).stem().string();
     clip->channels = info.channels;
     clip->sampleRate = info.samplerate;
     clip->samples.resize(static_cast<size_t>(info.frames) * static_cast<size_t>(info.channels));
     clip->frames = static_cast<long>(sf_readf_float(file, clip->samples.data(), info.frames));
     clip->samples.resize(static_cast<size_t>(clip->frames) * static_cast<size_t>(info.channels));
     sf_close(file);
+    return clip;
+}
+
+// libvorbisfile ends the sound at the last page's granule position, so the clip has exactly
+// the frames that were encoded: music loops and timed scares keep their lengths.
+std::shared_ptr<AudioClip> AudioClip::DecodeVorbis(const std::string& path, std::string& error) {
+    OggVorbis_File vf;
+    if (const int code = ov_fopen(path.c_str(), &vf); code != 0) return error = VorbisError(code), nullptr;
+    const vorbis_info* info = ov_info(&vf, -1);
+    if (!info || info->channels < 1 || info->channels > 2) {
+        error = "has " + std::to_string(info ? info->channels : 0) + " channels; only mono and stereo play";
+        ov_clear(&vf);
+        return nullptr;
+    }
+    auto clip = std::make_shared<AudioClip>();
+    clip->channels = info->channels;
+    clip->sampleRate = static_cast<int>(info->rate);
+    const ogg_int64_t total = ov_pcm_total(&vf, -1);
+    if (total > 0) clip->samples.reserve(static_cast<size_t>(total) * static_cast<size_t>(clip->channels));
+    for (;;) {
+        float** pcm = nullptr;
+        int link = 0;
+        const long got = ov_read_float(&vf, &pcm, 4096, &link);
+        if (got == 0) break;
+        if (got == OV_HOLE) continue;  // a gap in the data: the decoder resynchronises on the next page
+        if (got < 0) {
+            ov_clear(&vf);
+            return error = "is damaged after " + std::to_string(clip->frames) + " frames", nullptr;
+        }
+        const vorbis_info* linkInfo = ov_info(&vf, link);
+        if (!linkInfo || linkInfo->channels != clip->channels || linkInfo->rate != info->rate) {
+            ov_clear(&vf);
+            return error = "changes its channels or sample rate part way", nullptr;
+        }
+        for (long i = 0; i < got; ++i)
+            for (int c = 0; c < clip->channels; ++c) clip->samples.push_back(pcm[c][i]);
+        clip->frames += got;
+    }
+    ov_clear(&vf);
     return clip;
 }
 

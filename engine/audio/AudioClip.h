@@ -1,5 +1,6 @@
 // A decoded sound: interleaved float samples, mono or stereo, at the file's sample rate.
-// Loaded from WAV or Ogg Vorbis (libsndfile) and cached by path; scene data names one as
+// Loaded from WAV (libsndfile) or Ogg Vorbis (libvorbisfile), the format told by the data
+// whatever the name, and cached by path; scene data names one as
 // { "asset": "audio/breath.wav" } under the content folder.
 #pragma once
 #include "engine/core/Codec.h"
@@ -43,6 +44,8 @@ public:
 private:
     static AudioClipPtr LoadCached(const std::string& path, const std::string& assetPath, std::string& error);
     static std::shared_ptr<AudioClip> Decode(const std::string& path, std::string& error);
+    static std::shared_ptr<AudioClip> DecodeSndfile(const std::string& path, std::string& error);
+    static std::shared_ptr<AudioClip> DecodeVorbis(const std::string& path, std::string& error);
 
     std::string name;
     std::string assetPath;

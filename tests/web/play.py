@@ -2,8 +2,10 @@
 
 A phone in landscape (800x360 CSS pixels at a pixel ratio of 2, touch only): the language
 screen (English), the brightness calibration's done, the menu's play and new game, the intro film into "Quelva"; then the test
-room, walked with the on-screen joystick. Screenshots go to the output folder; the console's
-"Scene loaded: " lines, the first drawn frame and the frame times go to results.json.
+room, walked with the on-screen joystick onto its save point; then the enemy room, where the
+save must be read back from IndexedDB. Screenshots go to the output folder; the console's
+"Scene loaded: " lines, the first drawn frame, the frame times, the sound's state and the
+save read after the reload go to results.json.
 
     play.py DEVTOOLS_PORT PAGE_URL OUTPUT_FOLDER
 """
@@ -58,9 +60,10 @@ class Page:
                 pass
         self.ws.settimeout(60)
 
-    def wait_for(self, text, timeout):
-        """Waits for a console line containing `text` (a state, not a moment); fails after `timeout` s."""
-        seen = len(self.console)
+    def wait_for(self, text, timeout, since=None):
+        """Waits for a console line containing `text` (a state, not a moment), among the lines from
+        `since` on (default: lines yet to come); fails after `timeout` s."""
+        seen = len(self.console) if since is None else since
         end = time.monotonic() + timeout
         while time.monotonic() < end:
             if any(text in line for _, line in self.console[seen:]):
@@ -69,8 +72,9 @@ class Page:
         raise RuntimeError(f"no console line with {text!r} within {timeout} s; last lines:\n" +
                            "\n".join(line for _, line in self.console[-15:]))
 
-    def evaluate(self, expression):
-        return self.call("Runtime.evaluate", expression=expression, returnByValue=True)["result"].get("value")
+    def evaluate(self, expression, await_promise=False):
+        return self.call("Runtime.evaluate", expression=expression, returnByValue=True,
+                         awaitPromise=await_promise)["result"].get("value")
 
     def screenshot(self, path):
         data = self.call("Page.captureScreenshot", format="png")["data"]
@@ -112,8 +116,12 @@ def main():
     page.wait_for("Scene loaded: Idioma", 60)
     page.pump(1.5)
     page.screenshot(f"{out}/idioma.png")
-    results["audioStateBeforeTouch"] = page.evaluate(
-        "Object.values(AL.contexts).map(function (c) { return c.audioCtx.state; }).join(',')")
+    results["audioStateBeforeTouch"] = page.evaluate(AUDIO_STATE)
+    # Headless Chromium lets sound start without a gesture; suspended by hand, the context is
+    # where a phone's browser leaves it, and the first tap must start it.
+    page.evaluate("Promise.all(Object.values(AL.contexts).map(function (c) { return c.audioCtx.suspend(); }))",
+                  await_promise=True)
+    results["audioStateSuspended"] = page.evaluate(AUDIO_STATE)
     page.tap(*TAPS["english"])
     page.wait_for("Scene loaded: Brillo", 20)
     page.pump(1.0)
@@ -135,8 +143,7 @@ def main():
     page.pump(2.0)
     page.screenshot(f"{out}/quelva.png")
     results["audioStarted"] = page.evaluate("!!Module.locuraAudioStarted")
-    results["audioState"] = page.evaluate(
-        "Object.values(AL.contexts).map(function (c) { return c.audioCtx.state; }).join(',')")
+    results["audioState"] = page.evaluate(AUDIO_STATE)
     results["storageFlushes"] = page.evaluate("Module.locuraStorageFlushes || 0")
     results["startLoads"] = scene_loads(page)
 
@@ -153,12 +160,15 @@ def main():
     results["testRoomFrames"] = count
     results["testRoomFrameMs"] = round((frames1[2] - frames0[2]) / max(count, 1), 2)
     results["testRoomFrameWorkMs"] = round((frames1[1] - frames0[1]) / max(count, 1), 2)
+    # Forward until the floor mark a few steps ahead saves the game (however slow the frames).
     x, y = TAPS["joystick"]
+    walk = len(page.console)
     page.touch("touchStart", x, y, finger=1)
     page.pump(0.1)
     page.touch("touchMove", x, y + 100, finger=1)
-    page.pump(2.0)
+    page.pump(1.5)
     page.screenshot(f"{out}/testroom_walking.png")
+    page.wait_for("Los datos han sido guardados", 90, since=walk)
     page.touch("touchEnd", x, y + 100, finger=1)
     page.pump(0.5)
     page.screenshot(f"{out}/testroom_after.png")
@@ -166,11 +176,26 @@ def main():
     # The second page reads the first one's data back from IndexedDB: no "first start" again.
     results["secondPageSawFirstStart"] = any("Se ha detectado una actualización" in line
                                              for _, line in page.console[since:])
-    results["problems"] = [line for _, line in page.console if line.startswith(("EXCEPTION", "ERROR", "WARN"))]
+
+    # A third page: the test room's save read back from IndexedDB, and enemies in a build that
+    # may have no navigation (they must stand, with one WARN, and nothing may break).
+    since = len(page.console)
+    page.call("Page.navigate", url=url + "?scene=EnemyRoom")
+    page.wait_for("Scene loaded: EnemyRoom", 60)
+    results["saveAfterReload"] = page.evaluate(
+        "(function () { try { return FS.readFile('/locura-data/saveData.json', { encoding: 'utf8' }); }"
+        " catch (e) { return ''; } })()")
+    page.pump(4.0)
+    page.screenshot(f"{out}/enemyroom.png")
+    results["enemyRoomLoads"] = scene_loads(page, since)
+    results["problems"] = [line for _, line in page.console if line.startswith("EXCEPTION") or " ERROR " in line]
+    results["warnings"] = [line for _, line in page.console if " WARN " in line]
     results["console"] = [f"{t:7.2f} {line}" for t, line in page.console]
     with open(f"{out}/results.json", "w") as f:
         json.dump(results, f, indent=1, ensure_ascii=False)
 
+
+AUDIO_STATE = "Object.values(AL.contexts).map(function (c) { return c.audioCtx.state; }).join(',')"
 
 # Game pixels (origin bottom left) of a 1600x720 screen, as in tests/web/start.script.
 TAPS = {}

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The browser build played in headless Chromium (Debian's `chromium`) with a phone's screen
 # and touch: the language choice, the menu, new game, the intro into Quelva, and a walk with
-# the joystick in the test room (tests/web/play.py). Checks that the page's console shows the
-# same scene loads as a headless native run of the same taps (tests/web/start.script) and
-# leaves screenshots and measurements in the output folder (default build-web/browser-test/).
+# the joystick in the test room onto its save point, and the enemy room (tests/web/play.py).
+# Checks that the page's console shows the same scene loads as a headless native run of the
+# same taps (tests/web/start.script) and no exception or ERROR, that the first tap starts the
+# sound, that preferences and the save outlive a reload, and leaves screenshots and
+# measurements in the output folder (default build-web/browser-test/).
 # Too heavy for CI: run it by hand.
 #
 #   bash tests/web/run.sh [OUTPUT_FOLDER]      LOCURA_WEB_SKIP_BUILD=1 uses build-web as it is
@@ -61,22 +63,32 @@ native() {
 }
 native --script tests/web/start.script >"$work/native-start.txt"
 native --scene TestRoom --seconds 2 >"$work/native-testroom.txt"
-/usr/bin/python3 - "$out/results.json" "$work/native-start.txt" "$work/native-testroom.txt" <<'PY'
+native --scene EnemyRoom --seconds 2 >"$work/native-enemyroom.txt"
+/usr/bin/python3 - "$out/results.json" "$work/native-start.txt" "$work/native-testroom.txt" "$work/native-enemyroom.txt" <<'PY'
 import json, sys
 results = json.load(open(sys.argv[1]))
-native_start = open(sys.argv[2]).read().split()
-native_room = open(sys.argv[3]).read().split()
-ok = results["startLoads"] == native_start and results["testRoomLoads"] == native_room
+native = [open(path).read().split() for path in sys.argv[2:5]]
+browser = [results["startLoads"], results["testRoomLoads"], results["enemyRoomLoads"]]
+ok = browser == native
+print("browser scene loads:", *browser)
+print("native scene loads: ", *native)
 if results["secondPageSawFirstStart"]:
     print("the second page did not find the first page's preferences: browser storage lost them")
     ok = False
-print("browser scene loads:", results["startLoads"], results["testRoomLoads"])
-print("native scene loads: ", native_start, native_room)
-for key in ("firstFrameMs", "testRoomFrameMs", "testRoomFrameWorkMs", "testRoomFrames", "audioStateBeforeTouch", "audioStarted", "audioState",
-            "storageFlushes"):
+if '"TestRoom"' not in results["saveAfterReload"]:
+    print("the test room's save was not read back after a reload:", repr(results["saveAfterReload"][:200]))
+    ok = False
+if results["audioStateSuspended"] != "suspended" or not results["audioStarted"] or results["audioState"] != "running":
+    print("the first tap did not start the sound")
+    ok = False
+for key in ("firstFrameMs", "testRoomFrameMs", "testRoomFrameWorkMs", "testRoomFrames", "audioStateBeforeTouch",
+            "audioStateSuspended", "audioStarted", "audioState", "storageFlushes"):
     print(f"{key}: {results[key]}")
+if results["warnings"]:
+    print("console warnings:", *results["warnings"], sep="\n  ")
 if results["problems"]:
     print("console problems:", *results["problems"], sep="\n  ")
+    ok = False
 sys.exit(0 if ok else 1)
 PY
 # Walking must change the picture.

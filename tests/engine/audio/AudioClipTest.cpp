@@ -1,5 +1,6 @@
 #include "engine/audio/AudioClip.h"
 #include "tests/engine/audio/AudioFixture.h"
+#include "tools/assetgen/BrowserContent.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -52,6 +53,62 @@ TEST_F(AudioClipFiles, DecodesWavAndOggWithLengthNameAndChannels) {
     }
 }
 
+// The browser package carries Vorbis under the ".wav" names scenes use: the loader reads the
+// format from the data and gives back exactly the frames that went in, so loops and timed
+// scares keep their lengths.
+TEST_F(AudioClipFiles, VorbisUnderAWavNameDecodesToTheExactFrameCount) {
+    struct Case {
+        const char* file;
+        int channels;
+        int rate;
+        long frames;
+    } cases[] = {
+        {"audio/ui_click.wav", 1, 22050, 873},         // shorter than one Vorbis block
+        {"audio/step.wav", 1, 22050, 3179},
+        {"audio/music_menu.wav", 1, 22050, 22050 * 3 + 17},
+        {"audio/rain.wav", 2, 44100, 44100 + 1},
+        {"audio/one.wav", 1, 22050, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        auto samples = SineSamples(330, static_cast<double>(c.frames) / c.rate, c.rate, c.channels);
+        ASSERT_EQ(samples.size(), static_cast<size_t>(c.frames * c.channels));
+        std::string error;
+        const std::vector<uint8_t> ogg = assetgen::EncodeVorbis(samples, c.channels, c.rate, assetgen::kBrowserSoundQuality, error);
+        ASSERT_FALSE(ogg.empty()) << error;
+        std::ofstream(content / c.file, std::ios::binary).write(reinterpret_cast<const char*>(ogg.data()), static_cast<std::streamsize>(ogg.size()));
+
+        AudioClipPtr clip = AudioClip::LoadFrom(content.path.string(), c.file, error);
+        ASSERT_TRUE(clip) << error;
+        EXPECT_EQ(clip->Frames(), c.frames);
+        EXPECT_EQ(clip->Channels(), c.channels);
+        EXPECT_EQ(clip->SampleRate(), c.rate);
+        EXPECT_EQ(clip->Name(), std::filesystem::path(c.file).stem().string());
+        ASSERT_EQ(clip->Samples().size(), samples.size());
+        if (c.frames < 2000) continue;
+        // Aligned with the original (no encoder delay left in): the tone lines up sample by sample.
+        double error2 = 0, power = 0;
+        for (size_t i = samples.size() / 4; i < samples.size() * 3 / 4; ++i) {
+            error2 += (clip->Samples()[i] - samples[i]) * (clip->Samples()[i] - samples[i]);
+            power += samples[i] * samples[i];
+        }
+        EXPECT_LT(error2, power * 0.01) << "the decoded tone is shifted or distorted";
+    }
+}
+
+TEST_F(AudioClipFiles, VorbisFromLibsndfileHasTheFramesLibsndfileCounts) {
+    ASSERT_TRUE(WriteSound(content / "audio/wind.ogg", SineSamples(220, 1.3, 48000, 2), 2, 48000,
+                           SF_FORMAT_OGG | SF_FORMAT_VORBIS));
+    SF_INFO info{};
+    SNDFILE* file = sf_open((content / "audio/wind.ogg").c_str(), SFM_READ, &info);
+    ASSERT_TRUE(file);
+    sf_close(file);
+    std::string error;
+    AudioClipPtr clip = AudioClip::LoadFrom(content.path.string(), "audio/wind.ogg", error);
+    ASSERT_TRUE(clip) << error;
+    EXPECT_EQ(clip->Frames(), static_cast<long>(info.frames));
+}
+
 TEST_F(AudioClipFiles, CachesByPathUntilCleared) {
     ASSERT_TRUE(WriteSound(content / "audio/click.wav", SineSamples(1000, 0.1, 44100), 1, 44100));
     std::string error;
@@ -74,6 +131,7 @@ TEST_F(AudioClipFiles, CachesByPathUntilCleared) {
 TEST_F(AudioClipFiles, LoadErrorsNameThePath) {
     ASSERT_TRUE(WriteSound(content / "audio/quad.wav", SineSamples(440, 0.1, 44100, 4), 4, 44100));
     std::ofstream(content / "audio/junk.wav") << "not a sound";
+    std::ofstream(content / "audio/oggjunk.wav") << "OggS but nothing after the page mark";
     struct Case {
         const char* rel;
         const char* why;
@@ -81,6 +139,7 @@ TEST_F(AudioClipFiles, LoadErrorsNameThePath) {
         {"audio/quad.wav", "4 channels"},
         {"audio/missing.wav", "not found"},
         {"audio/junk.wav", "audio/junk.wav"},
+        {"audio/oggjunk.wav", "Ogg"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rel);

@@ -1,12 +1,11 @@
 #include "tools/assetgen/film/FilmEncoder.h"
+#include "tools/assetgen/VorbisStream.h"
 
 #include <ogg/ogg.h>
 #include <theora/theoraenc.h>
-#include <vorbis/vorbisenc.h>
 
 #include <algorithm>
 #include <atomic>
-#include <cstring>
 #include <thread>
 
 namespace locura::assetgen {
@@ -18,14 +17,9 @@ struct TimedPage {
     std::vector<uint8_t> bytes;
 };
 
-void Append(std::vector<uint8_t>& out, const ogg_page& page) {
-    out.insert(out.end(), page.header, page.header + page.header_len);
-    out.insert(out.end(), page.body, page.body + page.body_len);
-}
-
 TimedPage Timed(const ogg_page& page, double time) {
     TimedPage timed{time, {}};
-    Append(timed.bytes, page);
+    AppendPage(timed.bytes, page);
     return timed;
 }
 
@@ -107,12 +101,12 @@ public:
             ogg_stream_packetin(&stream, &packet);
             if (!opened) {
                 ogg_page page;
-                while (ogg_stream_flush(&stream, &page)) Append(first, page);
+                while (ogg_stream_flush(&stream, &page)) AppendPage(first, page);
                 opened = true;
             }
         }
         ogg_page page;
-        while (ogg_stream_flush(&stream, &page)) Append(rest, page);
+        while (ogg_stream_flush(&stream, &page)) AppendPage(rest, page);
         th_comment_clear(&comment);
     }
 
@@ -138,79 +132,6 @@ private:
     std::vector<uint8_t> y, cb, cr;
 };
 
-class SoundStream {
-public:
-    bool Open(int rate, float quality, std::string& error) {
-        vorbis_info_init(&info);
-        if (vorbis_encode_init_vbr(&info, 1, rate, quality) != 0) return error = "the Vorbis encoder refused the sound format", false;
-        vorbis_comment_init(&comment);
-        vorbis_analysis_init(&dsp, &info);
-        vorbis_block_init(&dsp, &block);
-        ogg_stream_init(&stream, 0x72612e53);
-        this->rate = rate;
-        open = true;
-        return true;
-    }
-    ~SoundStream() {
-        if (open) {
-            ogg_stream_clear(&stream);
-            vorbis_block_clear(&block);
-            vorbis_dsp_clear(&dsp);
-            vorbis_comment_clear(&comment);
-        }
-        vorbis_info_clear(&info);
-    }
-
-    void Headers(std::vector<uint8_t>& first, std::vector<uint8_t>& rest) {
-        ogg_packet id, comments, codebooks;
-        vorbis_analysis_headerout(&dsp, &comment, &id, &comments, &codebooks);
-        ogg_stream_packetin(&stream, &id);
-        ogg_page page;
-        while (ogg_stream_flush(&stream, &page)) Append(first, page);
-        ogg_stream_packetin(&stream, &comments);
-        ogg_stream_packetin(&stream, &codebooks);
-        while (ogg_stream_flush(&stream, &page)) Append(rest, page);
-    }
-
-    void Encode(const std::vector<float>& sound, std::vector<TimedPage>& pages) {
-        const size_t chunk = 4096;
-        for (size_t at = 0; at < sound.size(); at += chunk) {
-            const size_t n = std::min(chunk, sound.size() - at);
-            float** buffer = vorbis_analysis_buffer(&dsp, static_cast<int>(n));
-            std::memcpy(buffer[0], sound.data() + at, n * sizeof(float));
-            vorbis_analysis_wrote(&dsp, static_cast<int>(n));
-            Drain(pages);
-        }
-        vorbis_analysis_wrote(&dsp, 0);
-        Drain(pages);
-        ogg_page page;
-        while (ogg_stream_flush(&stream, &page)) pages.push_back(Timed(page, Time(page)));
-    }
-
-private:
-    double Time(const ogg_page& page) const { return static_cast<double>(ogg_page_granulepos(&page)) / rate; }
-    void Drain(std::vector<TimedPage>& pages) {
-        while (vorbis_analysis_blockout(&dsp, &block) == 1) {
-            vorbis_analysis(&block, nullptr);
-            vorbis_bitrate_addblock(&block);
-            ogg_packet packet;
-            while (vorbis_bitrate_flushpacket(&dsp, &packet)) {
-                ogg_stream_packetin(&stream, &packet);
-                ogg_page page;
-                while (ogg_stream_pageout(&stream, &page)) pages.push_back(Timed(page, Time(page)));
-            }
-        }
-    }
-
-    vorbis_info info{};
-    vorbis_comment comment{};
-    vorbis_dsp_state dsp{};
-    vorbis_block block{};
-    ogg_stream_state stream{};
-    int rate = 0;
-    bool open = false;
-};
-
 }  // namespace
 
 std::vector<uint8_t> EncodeFilm(const FilmFormat& format, int frameCount, const DrawPicture& draw,
@@ -220,9 +141,9 @@ std::vector<uint8_t> EncodeFilm(const FilmFormat& format, int frameCount, const 
         return error = "bad film format", std::vector<uint8_t>{};
     PictureStream pictures;
     if (!pictures.Open(format, error)) return {};
-    SoundStream soundStream;
+    VorbisStream soundStream;
     const bool withSound = !sound.empty();
-    if (withSound && !soundStream.Open(soundRate, format.soundQuality, error)) return {};
+    if (withSound && !soundStream.Open(1, soundRate, format.soundQuality, 0x72612e53, error)) return {};
 
     std::vector<uint8_t> file, restOfHeaders;
     pictures.Headers(file, restOfHeaders);
@@ -252,7 +173,8 @@ std::vector<uint8_t> EncodeFilm(const FilmFormat& format, int frameCount, const 
                 return error = "the Theora encoder refused picture " + std::to_string(i), std::vector<uint8_t>{};
         }
     }
-    if (withSound) soundStream.Encode(sound, soundPages);
+    if (withSound)
+        soundStream.Encode(sound, [&](std::vector<uint8_t> page, double end) { soundPages.push_back({end, std::move(page)}); });
 
     // Interleave by time so a reader never has to hold much of one stream to reach the other.
     size_t p = 0, s = 0;
