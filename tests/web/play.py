@@ -123,6 +123,7 @@ def main():
                   await_promise=True)
     results["audioStateSuspended"] = page.evaluate(AUDIO_STATE)
     page.tap(*TAPS["english"])
+    results["audioStateAfterFirstTap"] = page.evaluate(AUDIO_STATE)
     page.wait_for("Scene loaded: Brillo", 20)
     page.pump(1.0)
     page.screenshot(f"{out}/brillo.png")

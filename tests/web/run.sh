@@ -78,11 +78,13 @@ if results["secondPageSawFirstStart"]:
 if '"TestRoom"' not in results["saveAfterReload"]:
     print("the test room's save was not read back after a reload:", repr(results["saveAfterReload"][:200]))
     ok = False
-if results["audioStateSuspended"] != "suspended" or not results["audioStarted"] or results["audioState"] != "running":
+# Headless Chromium needs no gesture, so Emscripten's own resume on touchstart may win over the
+# page's on touchend (audioStarted says which): either way the first tap must start the sound.
+if results["audioStateSuspended"] != "suspended" or results["audioStateAfterFirstTap"] != "running":
     print("the first tap did not start the sound")
     ok = False
 for key in ("firstFrameMs", "testRoomFrameMs", "testRoomFrameWorkMs", "testRoomFrames", "audioStateBeforeTouch",
-            "audioStateSuspended", "audioStarted", "audioState", "storageFlushes"):
+            "audioStateSuspended", "audioStateAfterFirstTap", "audioStarted", "audioState", "storageFlushes"):
     print(f"{key}: {results[key]}")
 if results["warnings"]:
     print("console warnings:", *results["warnings"], sep="\n  ")
