@@ -116,6 +116,7 @@ def main():
     page.wait_for("Scene loaded: Idioma", 60)
     page.pump(1.5)
     page.screenshot(f"{out}/idioma.png")
+    results["idiomaSoundsPlaying"] = page.evaluate(PLAYING_SOUNDS)
     results["audioStateBeforeTouch"] = page.evaluate(AUDIO_STATE)
     # Headless Chromium lets sound start without a gesture; suspended by hand, the context is
     # where a phone's browser leaves it, and the first tap must start it.
@@ -196,6 +197,9 @@ def main():
         json.dump(results, f, indent=1, ensure_ascii=False)
 
 
+# [frames, rate] of each sound the page's Web Audio plays (Emscripten's OpenAL keeps them).
+PLAYING_SOUNDS = ("Object.values(AL.currentCtx.sources).filter(function (s) { return s.state === 0x1012; })"
+                  ".map(function (s) { var b = s.bufQueue[0]; return [b.length, b.frequency]; })")
 AUDIO_STATE = "Object.values(AL.contexts).map(function (c) { return c.audioCtx.state; }).join(',')"
 
 # Game pixels (origin bottom left) of a 1600x720 screen, as in tests/web/start.script.

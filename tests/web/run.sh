@@ -78,12 +78,18 @@ if results["secondPageSawFirstStart"]:
 if '"TestRoom"' not in results["saveAfterReload"]:
     print("the test room's save was not read back after a reload:", repr(results["saveAfterReload"][:200]))
     ok = False
+# The start-up theme, decoded from the package's Ogg Vorbis, plays with its exact length.
+manifest = json.load(open("build/content/audio/manifest.json"))
+music = next(sound for sound in manifest["sounds"] if sound["name"] == "music_startup")
+if [music["frames"], manifest["sampleRate"]] not in results["idiomaSoundsPlaying"]:
+    print("the start-up theme does not play with its", music["frames"], "frames:", results["idiomaSoundsPlaying"])
+    ok = False
 # Headless Chromium needs no gesture, so Emscripten's own resume on touchstart may win over the
 # page's on touchend (audioStarted says which): either way the first tap must start the sound.
 if results["audioStateSuspended"] != "suspended" or results["audioStateAfterFirstTap"] != "running":
     print("the first tap did not start the sound")
     ok = False
-for key in ("firstFrameMs", "testRoomFrameMs", "testRoomFrameWorkMs", "testRoomFrames", "audioStateBeforeTouch",
+for key in ("idiomaSoundsPlaying", "firstFrameMs", "testRoomFrameMs", "testRoomFrameWorkMs", "testRoomFrames", "audioStateBeforeTouch",
             "audioStateSuspended", "audioStateAfterFirstTap", "audioStarted", "audioState", "storageFlushes"):
     print(f"{key}: {results[key]}")
 if results["warnings"]:
