@@ -83,5 +83,27 @@ TEST_F(IntroFlow, TheFilmPlaysWithItsSoundAndFadesIntoQuelva) {
     EXPECT_LT(peak, 0.891f) << "the film's sound peaks below -1 dBFS in the mix, its lossy coding included";
 }
 
+// Away from the app (a call, another window) the film holds its picture and its sound, as a
+// level's pause holds the level, and goes on from there on return: its end, and the fade, come
+// later by the time away.
+TEST_F(IntroFlow, TheFilmHoldsWhileTheAppIsAwayAndGoesOnOnReturn) {
+    FlowResult r = Run({"--headless", "--content", LOCURA_CONTENT_DIR, "--data-dir", dataDir.string(), "--scene",
+                        "Intro", "--script",
+                        WriteFile("away.script", "2.00 focus lost\n5.00 print video VideoPlayer frame\n"
+                                                 "8.00 print video VideoPlayer frame\n8.00 focus gained\n"
+                                                 "9.00 print video VideoPlayer frame\n18.5 quit\n")});
+    ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
+    EXPECT_EQ(r.Count("ERROR", ""), 0) << r.out;
+    const std::vector<std::string> frames = r.Texts("print video VideoPlayer.frame = ");
+    ASSERT_EQ(frames.size(), 3u) << r.out;
+    EXPECT_EQ(frames[0], frames[1]) << "the picture stands still while away";
+    const int held = std::stoi(frames[1].substr(frames[1].find(" = ") + 3));
+    EXPECT_NEAR(held, 2 * 24, 1) << "where it was when the focus went";
+    EXPECT_NEAR(std::stoi(frames[2].substr(frames[2].find(" = ") + 3)), 3 * 24, 1) << "a second on after the return";
+    const FlowLine* fade = r.First("Cambiando a la escena: CargandoQuelva");
+    ASSERT_NE(fade, nullptr) << r.out;
+    EXPECT_NEAR(fade->clock, 12.0 + 6.0, 0.05) << "the 12 s film plus the 6 s away";
+}
+
 } // namespace
 } // namespace locura::flow
