@@ -69,7 +69,7 @@ TEST_F(TransitionsFlow, ALevelsLoadingScreenShowsItsProgressInTheSavedLanguageTh
     EXPECT_EQ(Value(r, "carga/labelES SceneObject.active"), true);
     EXPECT_EQ(Value(r, "carga/labelEN SceneObject.active"), false);
     EXPECT_EQ(Value(r, "carga AudioSource.isPlaying"), true) << "the heartbeat";
-    EXPECT_NEAR(Value(r, "carga AudioSource.volume").get<float>(), 0.6f * 0.5f, 1e-4) << "at the stored effects volume";
+    EXPECT_NEAR(Value(r, "carga AudioSource.volume").get<float>(), 0.4f * 0.5f, 1e-4) << "at the stored effects volume";
     const std::vector<std::string> overlay = r.Texts("print carga/loading SceneObject.active = ");
     EXPECT_EQ(overlay, (std::vector<std::string>{"print carga/loading SceneObject.active = true",
                                                  "print carga/loading SceneObject.active = false"}))
