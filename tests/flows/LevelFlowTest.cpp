@@ -68,8 +68,8 @@ TEST_F(LevelFlow, QuelvaFromTheHallToTheWoods) {
     EXPECT_EQ(Values(r, "keypad NumberPanelOpener.isOpenPanel"), std::vector<json>{true}) << r.out;
     EXPECT_NE(r.First("Clave válida: 1987"), nullptr) << r.out;
     EXPECT_EQ(Values(r, "ironDoor/hinge Puertas.isOpen"), std::vector<json>{true}) << r.out;
-    EXPECT_NE(r.First("Cambiando a la escena: Cabana"), nullptr) << "the back room's exit\n" << r.out;
-    EXPECT_NE(r.First("Scene loaded: Cabana"), nullptr) << r.out;
+    EXPECT_NE(r.First("Cambiando a la escena: CargandoCabana"), nullptr) << "the back room's exit\n" << r.out;
+    EXPECT_NE(r.First("Scene loaded: CargandoCabana"), nullptr) << "the woods' loading screen\n" << r.out;
 }
 
 /// The z angle of each printed rotation of the Quelva clock's hands.
@@ -181,8 +181,8 @@ TEST_F(LevelFlow, CabanaFromTheWoodsToThePhonesCall) {
     EXPECT_EQ(Values(r, "apparition CinematicTrigger.hasPlayed"), std::vector<json>{true}) << "it waited for the door";
     EXPECT_EQ(Values(r, "phone Telefono.hasStartedCinematic"), std::vector<json>{true}) << r.out;
     EXPECT_EQ(r.Count("INFO", "Llamando a frio muerte"), 0) << "nobody caught the player\n" << r.out;
-    EXPECT_NE(r.First("Cambiando a la escena: Sanatorio"), nullptr) << "the call fades into the next level\n" << r.out;
-    EXPECT_NE(r.First("Scene loaded: Sanatorio"), nullptr) << r.out;
+    EXPECT_NE(r.First("Cambiando a la escena: CargandoSanatorio"), nullptr) << "the call fades into the next level\n" << r.out;
+    EXPECT_NE(r.First("Scene loaded: CargandoSanatorio"), nullptr) << "its loading screen\n" << r.out;
 }
 
 // The ring of trunks at the wood's edge is solid: walking east into the one by the east wall
