@@ -3,6 +3,7 @@
 #include "engine/core/ContentPath.h"
 #include "engine/core/SceneManager.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,23 @@ namespace {
 std::map<std::string, AudioClipPtr>& Cache() {
     static std::map<std::string, AudioClipPtr> cache;
     return cache;
+}
+
+// A file's frame count is only a claim: the reserve is capped, a longer sound just grows.
+constexpr long long kMostReservedFrames = 1LL << 23;
+
+/// Appends the file's frames block by block: sized up front, the vector would be zeroed first
+/// and then written again, which for the start-up music was half of its decoding.
+void ReadAllFrames(SNDFILE* file, const SF_INFO& info, std::vector<float>& samples) {
+    constexpr sf_count_t kBlockFrames = 8192;
+    std::vector<float> block(static_cast<size_t>(kBlockFrames) * static_cast<size_t>(info.channels));
+    samples.reserve(static_cast<size_t>(std::clamp<sf_count_t>(info.frames, 0, kMostReservedFrames)) *
+                    static_cast<size_t>(info.channels));
+    for (;;) {
+        const sf_count_t read = sf_readf_float(file, block.data(), kBlockFrames);
+        if (read <= 0) return;
+        samples.insert(samples.end(), block.begin(), block.begin() + read * info.channels);
+    }
 }
 
 // The format is read from the data, not the name: the browser package carries its sounds as
@@ -86,9 +104,8 @@ std::shared_ptr<AudioClip> AudioClip::DecodeSndfile(const std::string& path, std
     auto clip = std::make_shared<AudioClip>();
     clip->channels = info.channels;
     clip->sampleRate = info.samplerate;
-    clip->samples.resize(static_cast<size_t>(info.frames) * static_cast<size_t>(info.channels));
-    clip->frames = static_cast<long>(sf_readf_float(file, clip->samples.data(), info.frames));
-    clip->samples.resize(static_cast<size_t>(clip->frames) * static_cast<size_t>(info.channels));
+    ReadAllFrames(file, info, clip->samples);
+    clip->frames = static_cast<long>(clip->samples.size() / static_cast<size_t>(info.channels));
     sf_close(file);
     return clip;
 }
@@ -107,8 +124,9 @@ std::shared_ptr<AudioClip> AudioClip::DecodeVorbis(const std::string& path, std:
     auto clip = std::make_shared<AudioClip>();
     clip->channels = info->channels;
     clip->sampleRate = static_cast<int>(info->rate);
-    const ogg_int64_t total = ov_pcm_total(&vf, -1);
-    if (total > 0) clip->samples.reserve(static_cast<size_t>(total) * static_cast<size_t>(clip->channels));
+    const long long total = ov_pcm_total(&vf, -1);
+    clip->samples.reserve(static_cast<size_t>(std::clamp(total, 0LL, kMostReservedFrames)) *
+                          static_cast<size_t>(clip->channels));
     for (;;) {
         float** pcm = nullptr;
         int link = 0;
