@@ -1,8 +1,9 @@
 """Plays the start of the browser build in headless Chromium through the DevTools protocol.
 
 A phone in landscape (800x360 CSS pixels at a pixel ratio of 2, touch only): the language
-screen (English), the brightness calibration's done, the menu's play and new game, the intro film into "Quelva"; then the test
-room, walked with the on-screen joystick onto its save point; then the enemy room, where the
+screen (English), the brightness calibration's done, the menu's play and new game, the intro
+film and its loading screen into "Quelva"; then the test room, walked with the on-screen
+joystick onto its save point; then the enemy room, where the
 save must be read back from IndexedDB. Screenshots go to the output folder; the console's
 "Scene loaded: " lines, the first drawn frame, the frame times, the sound's state and the
 save read after the reload go to results.json.
