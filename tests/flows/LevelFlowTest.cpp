@@ -10,7 +10,8 @@
 //  - Cabana: the save points, the three pieces that open the back door, the knocking while the
 //    player is in the cabin with that door shut, the radio's swap of the small and the tall
 //    figure, the apparition once the door swings, and the ringing phone's call that fades into
-//    "Sanatorio".
+//    "Sanatorio"; on the way the giggles at the clearing's edge and the gnome that then watches
+//    from one of its places among the trees, and the trunks at the wood's edge stop the player.
 #include "tests/flows/FlowFixture.h"
 
 #include <nlohmann/json.hpp>
@@ -67,8 +68,8 @@ TEST_F(LevelFlow, QuelvaFromTheHallToTheWoods) {
     EXPECT_EQ(Values(r, "keypad NumberPanelOpener.isOpenPanel"), std::vector<json>{true}) << r.out;
     EXPECT_NE(r.First("Clave válida: 1987"), nullptr) << r.out;
     EXPECT_EQ(Values(r, "ironDoor/hinge Puertas.isOpen"), std::vector<json>{true}) << r.out;
-    EXPECT_NE(r.First("Cambiando a la escena: Cabana"), nullptr) << "the back room's exit\n" << r.out;
-    EXPECT_NE(r.First("Scene loaded: Cabana"), nullptr) << r.out;
+    EXPECT_NE(r.First("Cambiando a la escena: CargandoCabana"), nullptr) << "the back room's exit\n" << r.out;
+    EXPECT_NE(r.First("Scene loaded: CargandoCabana"), nullptr) << "the woods' loading screen\n" << r.out;
 }
 
 /// The z angle of each printed rotation of the Quelva clock's hands.
@@ -155,6 +156,23 @@ TEST_F(LevelFlow, CabanaFromTheWoodsToThePhonesCall) {
     for (const char* piece : {"Pieza recogida: medallón (1/3)", "Pieza recogida: medallón (2/3)", "Pieza recogida: medallón (3/3)"})
         EXPECT_EQ(r.Count("INFO", piece), 1) << piece << "\n" << r.out;
     EXPECT_EQ(Values(r, "piece1 SceneObject.active"), std::vector<json>{false});
+    // The giggles, then the gnome at one of its three places, turned to the player.
+    EXPECT_EQ(Values(r, "watcher SceneObject.active"), (std::vector<json>{false, true})) << r.out;
+    const std::vector<json> gnome = Values(r, "watcher Transform.position");
+    const std::vector<json> player = Values(r, "player Transform.position");
+    const std::vector<json> facing = Values(r, "watcher Transform.forward");
+    ASSERT_EQ(gnome.size(), 1u) << r.out;
+    ASSERT_EQ(facing.size(), 1u) << r.out;
+    ASSERT_GE(player.size(), 2u) << r.out;
+    const std::vector<std::pair<float, float>> spots{{-7.6f, -4.3f}, {7.5f, -5.2f}, {-2.4f, 6.6f}};
+    EXPECT_TRUE(std::any_of(spots.begin(), spots.end(), [&](const auto& s) {
+        return std::abs(gnome[0][0].get<float>() - s.first) < 1e-3f && std::abs(gnome[0][2].get<float>() - s.second) < 1e-3f;
+    })) << gnome[0];
+    const float dx = player[1][0].get<float>() - gnome[0][0].get<float>();
+    const float dz = player[1][2].get<float>() - gnome[0][2].get<float>();
+    const float along = (dx * facing[0][0].get<float>() + dz * facing[0][2].get<float>()) / std::hypot(dx, dz);
+    EXPECT_GT(along, 0.99f) << "it faces the player: " << facing[0];
+    EXPECT_EQ(r.Count("ERROR", "No se han asignado puntos de aparición en la lista."), 0);
     EXPECT_EQ(Values(r, "cabinTrigger/knocking SceneObject.active"), std::vector<json>{true}) << "inside, the back door shut";
     EXPECT_EQ(Values(r, "radio RadioInteractable.isRadioOn"), (std::vector<json>{false, true})) << r.out;
     EXPECT_EQ(Values(r, "sombra SceneObject.active"), std::vector<json>{true}) << "the silence brings the tall one";
@@ -163,8 +181,24 @@ TEST_F(LevelFlow, CabanaFromTheWoodsToThePhonesCall) {
     EXPECT_EQ(Values(r, "apparition CinematicTrigger.hasPlayed"), std::vector<json>{true}) << "it waited for the door";
     EXPECT_EQ(Values(r, "phone Telefono.hasStartedCinematic"), std::vector<json>{true}) << r.out;
     EXPECT_EQ(r.Count("INFO", "Llamando a frio muerte"), 0) << "nobody caught the player\n" << r.out;
-    EXPECT_NE(r.First("Cambiando a la escena: Sanatorio"), nullptr) << "the call fades into the next level\n" << r.out;
-    EXPECT_NE(r.First("Scene loaded: Sanatorio"), nullptr) << r.out;
+    EXPECT_NE(r.First("Cambiando a la escena: CargandoSanatorio"), nullptr) << "the call fades into the next level\n" << r.out;
+    EXPECT_NE(r.First("Scene loaded: CargandoSanatorio"), nullptr) << "its loading screen\n" << r.out;
+}
+
+// The ring of trunks at the wood's edge is solid: walking east into the one by the east wall
+// stops the player in front of it (without its collider he walks on into the trunk).
+TEST_F(LevelFlow, CabanaTheTrunksAtTheWoodsEdgeStopThePlayer) {
+    FlowResult r = Run({"--headless", "--content", LOCURA_CONTENT_DIR, "--data-dir", dataDir.string(), "--scene", "Cabana",
+                        "--script", WriteFile("trunk.script", "0.50 call player Transform SetPosition [8.0,0.08,0.58]\n"
+                                                              "0.60 call player Transform LookAt [12,0.08,0.58]\n"
+                                                              "0.80 touch down 0 260 260\n0.82 touch move 0 260 410\n"
+                                                              "3.00 touch up 0 260 410\n3.10 print player Transform position\n"
+                                                              "3.20 quit\n")});
+    ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
+    const std::vector<json> at = Values(r, "player Transform.position");
+    ASSERT_EQ(at.size(), 1u) << r.out;
+    EXPECT_GT(at[0][0].get<float>(), 8.5f) << "the player walked east";
+    EXPECT_LT(at[0][0].get<float>(), 9.35f - 0.168f - 0.2f) << "stopped before the trunk at x 9.35\n" << r.out;
 }
 
 } // namespace
