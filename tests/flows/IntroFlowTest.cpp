@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 namespace locura::flow {
 namespace {
@@ -26,20 +27,23 @@ TEST(IntroFilm, TheGeneratedFilmShowsATitleAndADarkCorridorWithSound) {
     VideoDecoder film;
     std::string error;
     ASSERT_TRUE(film.OpenFile(std::string(LOCURA_CONTENT_DIR) + "/video/intro.ogv", error)) << error;
-    EXPECT_EQ(film.Width(), 640);
-    EXPECT_EQ(film.Height(), 360);
+    EXPECT_EQ(film.Width(), 1280) << "sharp on a 1080p screen";
+    EXPECT_EQ(film.Height(), 720);
     EXPECT_DOUBLE_EQ(film.Length(), 12.0);
     ASSERT_NE(film.Sound(), nullptr);
     EXPECT_NEAR(film.Sound()->Length(), 12.0, 0.05);
+    const auto bytes = std::filesystem::file_size(std::string(LOCURA_CONTENT_DIR) + "/video/intro.ogv");
+    EXPECT_LT(bytes, 6u << 20) << "a phone downloads it with the game";
 
     Bitmap title, corridor;
     film.DecodeTo(film.FrameAt(4.0));
     film.ConvertTo(title);
     film.DecodeTo(film.FrameAt(9.0));
     film.ConvertTo(corridor);
-    EXPECT_LT(MeanLuminance(title, 0, 0, 640, 100), 0.06) << "the title sits on black";
-    EXPECT_GT(MeanLuminance(title, 200, 150, 440, 210), 0.15) << "the letters are bright";
-    const double corridorMean = MeanLuminance(corridor, 0, 0, 640, 360);
+    const int w = film.Width(), h = film.Height();
+    EXPECT_LT(MeanLuminance(title, 0, 0, w, h * 100 / 360), 0.06) << "the title sits on black";
+    EXPECT_GT(MeanLuminance(title, w * 200 / 640, h * 150 / 360, w * 440 / 640, h * 210 / 360), 0.15) << "the letters are bright";
+    const double corridorMean = MeanLuminance(corridor, 0, 0, w, h);
     EXPECT_GT(corridorMean, 0.02);
     EXPECT_LT(corridorMean, 0.15) << "dark but readable";
 }
