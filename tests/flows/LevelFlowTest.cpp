@@ -147,7 +147,7 @@ TEST_F(LevelFlow, QuelvaSecondVisitFindsTheOnceOnlyPiecesSpent) {
     EXPECT_EQ(again.Count("INFO", "Trigger activated!"), 0) << again.out;
     EXPECT_EQ(Values(again, "arrivalText/box SceneObject.active"), (std::vector<json>{false, false})) << again.out;
     EXPECT_EQ(Values(again, "tv/glow Light.enabled"), (std::vector<json>{false, false})) << again.out;
-    EXPECT_NE(again.First("Scene loaded: Cabana"), nullptr) << "the way through is the same\n" << again.out;
+    EXPECT_NE(again.First("Scene loaded: CargandoCabana"), nullptr) << "the way through is the same\n" << again.out;
 }
 
 TEST_F(LevelFlow, CabanaFromTheWoodsToThePhonesCall) {
