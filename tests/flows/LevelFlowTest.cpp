@@ -81,7 +81,7 @@ static std::vector<float> ClockAngles(const std::vector<json>& rotations) {
 
 TEST_F(LevelFlow, QuelvaHouseComesAliveOnTheWay) {
     FlowResult r = Solve("Quelva");
-    EXPECT_EQ(Values(r, "rain AudioSource.isPlaying"), (std::vector<json>{true, true})) << "from the hall into the woods";
+    EXPECT_EQ(Values(r, "rain AudioSource.isPlaying"), (std::vector<json>{true, true})) << "from the hall on past the level";
 
     const std::vector<json> typed = Values(r, "arrivalText/textIngles Text.text");
     ASSERT_EQ(typed.size(), 2u) << r.out;
