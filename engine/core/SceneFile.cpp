@@ -580,14 +580,21 @@ std::string Builder::CyclePath(const Source& src, SceneObject* child, SceneObjec
 
 bool Builder::Finish() {
     std::string why;
-    // One scratch value per field: the same field of ten thousand objects reuses its storage.
+    // Fields whose codec reads only nlohmann JSON get one scratch value per field: the same
+    // field of ten thousand objects reuses its storage.
     std::unordered_map<const FieldInfo*, Json> scratch;
     for (const PendingField& f : fields) {
         why.clear();
-        Json& value = scratch[f.field];
-        f.value->AssignTo(value);
-        if (!f.field->set(static_cast<void*>(f.component), value, f.source->ctx, why))
-            Fault(*f.source, f.object, f.index, f.type->name + "." + f.field->name, why);
+        void* target = static_cast<void*>(f.component);
+        bool set = false;
+        if (f.field->setParsed) {
+            set = f.field->setParsed(target, *f.value, f.source->ctx, why);
+        } else {
+            Json& value = scratch[f.field];
+            f.value->AssignTo(value);
+            set = f.field->set(target, value, f.source->ctx, why);
+        }
+        if (!set) Fault(*f.source, f.object, f.index, f.type->name + "." + f.field->name, why);
     }
     fields.clear();
     return faults.empty();
