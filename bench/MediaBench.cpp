@@ -1,5 +1,5 @@
 // Films and cinematics: one picture of the intro film decoded and converted to RGBA at its
-// own size (640x360, the shipped film, and the same film drawn at 1280x720), on one core; and
+// own size (1280x720, the shipped film, and the same film drawn at 640x360), on one core; and
 // one step of a timeline of 50 tracks (activations, animation keys, sound keys and calls).
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"

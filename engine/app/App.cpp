@@ -11,6 +11,7 @@
 #include "engine/app/ReplayBackend.h"
 #include "engine/app/ScriptRunner.h"
 #include "engine/app/SdlBackend.h"
+#include "engine/app/StartupTimes.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/OpenALBackend.h"
@@ -33,6 +34,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <optional>
 #include <unistd.h>
@@ -84,16 +86,40 @@ std::unique_ptr<AppBackend> MakeBackend(const AppOptions& options) {
 
 /// The sound the run plays through, chosen here as the renderer is: a player hears the sound
 /// card; headless runs, tests and --audio-out keep the silent clock, and so does a machine
-/// whose device does not open (one WARN).
-void ChooseSound(const AppOptions& options, World& world) {
-    AudioSystem& audio = AudioSystem::Of(world);
-    if (options.headless || !options.audioOutPath.empty()) return;
-    std::string error;
-    if (std::unique_ptr<OpenALBackend> device = OpenALBackend::Open(Audio::DeviceName(), error))
-        audio.UseBackend(std::move(device));
-    else
-        Log::Warn("Audio: " + error + "; sound plays on the virtual backend (no device)");
-}
+/// whose device does not open (one WARN). The card is probed on a thread of its own while the
+/// window and GL start (the sound libraries try JACK, PulseAudio and ALSA in turn, 10 ms and
+/// more), and is put in before the first scene plays anything.
+class SoundDeviceOpening {
+#ifdef __EMSCRIPTEN__
+    static constexpr std::launch kPolicy = std::launch::deferred;  // a page has no threads: opened when put in
+#else
+    static constexpr std::launch kPolicy = std::launch::async;
+#endif
+
+public:
+    void Start(const AppOptions& options) {
+        if (options.headless || !options.audioOutPath.empty()) return;
+        opening = std::async(kPolicy, [name = Audio::DeviceName()] {
+            Opened opened;
+            opened.device = OpenALBackend::Open(name, opened.error);
+            return opened;
+        });
+    }
+
+    void PutInto(World& world) {
+        if (!opening.valid()) return;
+        Opened opened = opening.get();
+        if (opened.device) AudioSystem::Of(world).UseBackend(std::move(opened.device));
+        else Log::Warn("Audio: " + opened.error + "; sound plays on the virtual backend (no device)");
+    }
+
+private:
+    struct Opened {
+        std::unique_ptr<OpenALBackend> device;
+        std::string error;
+    };
+    std::future<Opened> opening;
+};
 
 /// The frame loop. A window run under a script steps the same fixed frame time as headless, so
 /// the script's lines land on the same frames however slow a frame is; a replay steps the
@@ -260,6 +286,7 @@ bool QuitRequested() { return quitRequested; }
 void SetInputSink(InputSink sink) { Sink() = std::move(sink); }
 
 int Run(int argc, char** argv, const AppInfo& info) {
+    StartupTimes::Mark("main");
     std::string program = argc > 0 ? std::filesystem::path(argv[0]).filename().string() : "locura";
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
 
@@ -324,6 +351,9 @@ int Run(int argc, char** argv, const AppInfo& info) {
     if (run->recorder) startData = Recorder::ReadDataFolder(Storage::PersistentDataPath());
     Screen::SetSize(options.screenWidth, options.screenHeight);
     Log::Info(info.gameName + " " + info.version);
+    SdlBackend::EmptyComposeTable noCompose;  // before the sound device's thread starts
+    SoundDeviceOpening sound;
+    sound.Start(options);
     run->backend = MakeBackend(options);
     if (recording) {
         Log::Info("Replaying " + options.replayPath + ": " + std::to_string(recording->frames.size()) + " frames" +
@@ -334,7 +364,9 @@ int Run(int argc, char** argv, const AppInfo& info) {
     AppBackend& backend = *run->backend;
     RenderSystem::Of(world).SetRenderer(backend.GetRenderer());
     UiOverlay::Of(world);
-    ChooseSound(options, world);  // before the first scene plays anything
+    sound.PutInto(world);  // before the first scene plays anything
+    noCompose.Restore();
+    StartupTimes::Mark("sound");
     backend.SetFocusHook([&world, r = run->recorder.get()](bool focused) {
         if (r) r->FocusChanged(focused);
         FocusChanged(world, focused);
@@ -350,6 +382,7 @@ int Run(int argc, char** argv, const AppInfo& info) {
     }
 
     if (!SceneManager::LoadSceneNow(options.scene)) return kExitFailed;
+    StartupTimes::Mark("scene");
     run->options = options;
     run->loop = MakeFrameLoop(options, world, backend, run->applied, run->script ? &*run->script : nullptr,
                               run->recorder.get());

@@ -1,6 +1,7 @@
 #include "engine/app/FrameLoop.h"
 
 #include "engine/app/ScriptRunner.h"
+#include "engine/app/StartupTimes.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 
@@ -36,7 +37,7 @@ bool FrameLoop::Step(const std::function<bool()>& stop) {
     if (stop()) return false;
     world.RunFrame();
     backend.EndFrame();
-    ++frames;
+    if (++frames == 1) StartupTimes::FirstFrameShown();
     return true;
 }
 

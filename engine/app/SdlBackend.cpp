@@ -1,5 +1,6 @@
 #include "engine/app/SdlBackend.h"
 
+#include "engine/app/StartupTimes.h"
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/render/GlRenderer.h"
@@ -251,6 +252,19 @@ static bool NoDisplayServer() {
 #endif
 }
 
+SdlBackend::EmptyComposeTable::EmptyComposeTable() {
+#if !defined(__ANDROID__) && !defined(__EMSCRIPTEN__)
+    const char* own = std::getenv(kVariable);
+    if (own && *own) return;
+    set = setenv(kVariable, "/dev/null", 1) == 0;
+#endif
+}
+
+void SdlBackend::EmptyComposeTable::Restore() {
+    if (set) unsetenv(kVariable);
+    set = false;
+}
+
 std::unique_ptr<SdlBackend> SdlBackend::Open(const SdlWindowOptions& options, std::string& error) {
     if (!options.allowOffscreen && NoDisplayServer()) {
         error = "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
@@ -260,6 +274,7 @@ std::unique_ptr<SdlBackend> SdlBackend::Open(const SdlWindowOptions& options, st
         error = SdlError("no display");
         return nullptr;
     }
+    StartupTimes::Mark("video");
     std::unique_ptr<SdlBackend> backend(new SdlBackend());
     std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     if (!options.allowOffscreen && (driver == "offscreen" || driver == "dummy")) {
@@ -292,7 +307,9 @@ std::unique_ptr<SdlBackend> SdlBackend::Open(const SdlWindowOptions& options, st
         backend->window = nullptr;
     }
     if (!backend->context) return nullptr;
+    StartupTimes::Mark("context");
     if (!backend->StartRenderer(error)) return nullptr;
+    StartupTimes::Mark("renderer");
 #ifdef __EMSCRIPTEN__
     // The browser's animation frame paces every frame; a page must never wait in a loop.
     backend->vsync = true;

@@ -91,6 +91,25 @@ public:
     /// Shrinks a wished size, keeping its shape, only when it does not fit the usable area
     /// (an area of 0 or less: no display size known, nothing changes).
     static void FitInside(int& width, int& height, int usableWidth, int usableHeight);
+
+    /// The game reads no typed text, yet SDL's X11 video start opens the X input method, which
+    /// parses the locale's whole compose table (thousands of key sequences, two thirds of SDL's
+    /// own start). While one of these lives, unless the player named a compose file, an empty
+    /// one stands in. Made before any other thread starts (the environment is not safe to change
+    /// beside readers) and restored once they are done, before a browser opened for a link
+    /// could inherit it. Nothing changes on a phone or a page.
+    class EmptyComposeTable {
+    public:
+        EmptyComposeTable();
+        ~EmptyComposeTable() { Restore(); }
+        EmptyComposeTable(const EmptyComposeTable&) = delete;
+        EmptyComposeTable& operator=(const EmptyComposeTable&) = delete;
+        void Restore();
+
+    private:
+        static constexpr const char* kVariable = "XCOMPOSEFILE";
+        bool set = false;
+    };
     /// Opens a web address in the system browser (the app's URL opener while a window is open).
     static bool OpenUrlInBrowser(const std::string& url);
     UrlOpener GetUrlOpener() override { return &SdlBackend::OpenUrlInBrowser; }

@@ -3,6 +3,7 @@
 #include "engine/core/ContentPath.h"
 #include "engine/core/SceneManager.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <sndfile.h>
@@ -13,6 +14,22 @@ namespace {
 std::map<std::string, AudioClipPtr>& Cache() {
     static std::map<std::string, AudioClipPtr> cache;
     return cache;
+}
+
+/// Appends the file's frames block by block: sized up front, the vector would be zeroed first
+/// and then written again, which for the start-up music was half of its decoding.
+void ReadAllFrames(SNDFILE* file, const SF_INFO& info, std::vector<float>& samples) {
+    constexpr sf_count_t kBlockFrames = 8192;
+    std::vector<float> block(static_cast<size_t>(kBlockFrames) * static_cast<size_t>(info.channels));
+    // A header's frame count is only a claim: the reserve is capped, a longer sound just grows.
+    constexpr sf_count_t kMostReservedFrames = sf_count_t{1} << 23;
+    samples.reserve(static_cast<size_t>(std::clamp<sf_count_t>(info.frames, 0, kMostReservedFrames)) *
+                    static_cast<size_t>(info.channels));
+    for (;;) {
+        const sf_count_t read = sf_readf_float(file, block.data(), kBlockFrames);
+        if (read <= 0) return;
+        samples.insert(samples.end(), block.begin(), block.begin() + read * info.channels);
+    }
 }
 
 } // namespace
@@ -61,9 +78,8 @@ std::shared_ptr<AudioClip> AudioClip::Decode(const std::string& path, std::strin
     clip->name = std::filesystem::path(path).stem().string();
     clip->channels = info.channels;
     clip->sampleRate = info.samplerate;
-    clip->samples.resize(static_cast<size_t>(info.frames) * static_cast<size_t>(info.channels));
-    clip->frames = static_cast<long>(sf_readf_float(file, clip->samples.data(), info.frames));
-    clip->samples.resize(static_cast<size_t>(clip->frames) * static_cast<size_t>(info.channels));
+    ReadAllFrames(file, info, clip->samples);
+    clip->frames = static_cast<long>(clip->samples.size() / static_cast<size_t>(info.channels));
     sf_close(file);
     return clip;
 }

@@ -1,6 +1,7 @@
 #include "engine/audio/OpenALBackend.h"
 
 #include "engine/audio/AudioSpatial.h"
+#include "engine/audio/SoundChatterFilter.h"
 
 #include <AL/al.h>
 #include <AL/alc.h>
@@ -17,46 +18,16 @@ using LPALCLOOPBACKOPENDEVICESOFT = ALCdevice* (*)(const ALCchar*);
 using LPALCRENDERSAMPLESSOFT = void (*)(ALCdevice*, ALCvoid*, ALCsizei);
 using LPALCDEVICEPAUSESOFT = void (*)(ALCdevice*);
 using LPALCDEVICERESUMESOFT = void (*)(ALCdevice*);
+#define AL_FORMAT_MONO_FLOAT32 0x10010
+#define AL_FORMAT_STEREO_FLOAT32 0x10011
 #endif
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
 #include <map>
 #include <set>
 #include <vector>
 
 namespace locura {
-namespace {
-
-/// While it lives, standard error goes nowhere: probing for a device makes the sound
-/// libraries print several lines of their own when there is no card; the caller says it in one.
-class QuietStandardError {
-public:
-    QuietStandardError() {
-        std::fflush(stderr);
-        saved = dup(STDERR_FILENO);
-        int null = open("/dev/null", O_WRONLY);
-        if (saved < 0 || null < 0 || dup2(null, STDERR_FILENO) < 0) Restore();
-        if (null >= 0) close(null);
-    }
-    ~QuietStandardError() { Restore(); }
-    QuietStandardError(const QuietStandardError&) = delete;
-    QuietStandardError& operator=(const QuietStandardError&) = delete;
-
-private:
-    void Restore() {
-        if (saved < 0) return;
-        std::fflush(stderr);
-        dup2(saved, STDERR_FILENO);
-        close(saved);
-        saved = -1;
-    }
-    int saved = -1;
-};
-
-} // namespace
 
 struct OpenALBackend::Impl {
     struct ClipBuffer {
@@ -67,6 +38,7 @@ struct OpenALBackend::Impl {
     ALCdevice* device = nullptr;
     ALCcontext* context = nullptr;
     bool loopback = false;
+    bool floatBuffers = false;  // AL_EXT_FLOAT32: clips go to the device as they are
     LPALCRENDERSAMPLESSOFT renderSamples = nullptr;
     std::string name;
     std::map<const AudioClip*, ClipBuffer> buffers;
@@ -99,6 +71,7 @@ struct OpenALBackend::Impl {
         alDistanceModel(AL_NONE);
         const ALCchar* deviceName = alcGetString(device, ALC_DEVICE_SPECIFIER);
         name = deviceName ? deviceName : "";
+        floatBuffers = alIsExtensionPresent("AL_EXT_FLOAT32") == AL_TRUE;
         return true;
     }
 
@@ -109,14 +82,23 @@ struct OpenALBackend::Impl {
             alDeleteBuffers(1, &it->second.buffer);
             buffers.erase(it);
         }
-        std::vector<int16_t> pcm(clip->Samples().size());
-        std::transform(clip->Samples().begin(), clip->Samples().end(), pcm.begin(), [](float s) {
-            return static_cast<int16_t>(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f));
-        });
         ALuint buffer = 0;
         alGenBuffers(1, &buffer);
-        alBufferData(buffer, clip->Channels() == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, pcm.data(),
-                     static_cast<ALsizei>(pcm.size() * sizeof(int16_t)), clip->SampleRate());
+        const std::vector<float>& samples = clip->Samples();
+        const bool stereo = clip->Channels() == 2;
+        if (floatBuffers) {
+            // The clip's own samples, as the virtual backend mixes them: no copy, no rounding.
+            // Converting the start-up music to 16 bits took the first frame several milliseconds.
+            alBufferData(buffer, stereo ? AL_FORMAT_STEREO_FLOAT32 : AL_FORMAT_MONO_FLOAT32, samples.data(),
+                         static_cast<ALsizei>(samples.size() * sizeof(float)), clip->SampleRate());
+        } else {
+            std::vector<int16_t> pcm(samples.size());
+            std::transform(samples.begin(), samples.end(), pcm.begin(), [](float s) {
+                return static_cast<int16_t>(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f));
+            });
+            alBufferData(buffer, stereo ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, pcm.data(),
+                         static_cast<ALsizei>(pcm.size() * sizeof(int16_t)), clip->SampleRate());
+        }
         buffers[clip.get()] = ClipBuffer{clip, buffer};
         return buffer;
     }
@@ -173,7 +155,7 @@ OpenALBackend::~OpenALBackend() = default;
 std::unique_ptr<OpenALBackend> OpenALBackend::Open(const std::string& deviceName, std::string& error) {
     auto impl = std::make_unique<Impl>();
     {
-        QuietStandardError quiet;
+        SoundChatterFilter quiet;
         impl->device = alcOpenDevice(deviceName.empty() ? nullptr : deviceName.c_str());
     }
     if (!impl->device) {

@@ -83,9 +83,9 @@ bool GlRenderer::Initialize(std::string& error) {
         const char* fragment;
         const char* what;
     };
+    // What every frame draws with; the 3D programs and the shadow map wait for the first camera
+    // (SceneReady), so a start-up screen made of interface alone does not pay for them.
     const Build builds[] = {
-        {sceneProgram, glsl::kSceneVertex, glsl::kSceneFragment, "scene"},
-        {depthProgram, glsl::kDepthVertex, glsl::kDepthFragment, "shadow depth"},
         {copyProgram, glsl::kFullScreenVertex, glsl::kCopyFragment, "copy"},
         {overlayProgram, glsl::kOverlayVertex, glsl::kOverlayFragment, "overlay"},
     };
@@ -109,8 +109,23 @@ bool GlRenderer::Initialize(std::string& error) {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(4 * sizeof(float)));
     glBindVertexArray(0);
-    MakeShadowMap();
     initialized = true;
+    return true;
+}
+
+bool GlRenderer::SceneReady() {
+    if (sceneProgram.Valid()) return true;
+    if (sceneFailed) return false;
+    std::string error;
+    if (!sceneProgram.Build(versionLine, glsl::kSceneVertex, glsl::kSceneFragment, error) ||
+        !depthProgram.Build(versionLine, glsl::kDepthVertex, glsl::kDepthFragment, error)) {
+        sceneProgram.Release(true);
+        depthProgram.Release(true);
+        sceneFailed = true;
+        Log::Error("The 3D shaders do not compile (" + error + "): only the interface is drawn");
+        return false;
+    }
+    MakeShadowMap();
     return true;
 }
 
@@ -122,7 +137,7 @@ std::string GlRenderer::Describe() const {
     return text(GL_VERSION) + " (" + text(GL_RENDERER) + ")";
 }
 
-bool GlRenderer::ContextIntact() const { return initialized && glIsProgram(sceneProgram.Name()) == GL_TRUE; }
+bool GlRenderer::ContextIntact() const { return initialized && glIsProgram(overlayProgram.Name()) == GL_TRUE; }
 
 void GlRenderer::ContextLost() { ReleaseAll(false); }
 
@@ -153,6 +168,7 @@ void GlRenderer::ReleaseAll(bool alive) {
     scene = ping = pong = RenderTarget{};
     shadowFramebuffer = shadowDepth = emptyVao = overlayVao = overlayBuffer = 0;
     initialized = false;
+    sceneFailed = false;
     frameFinished = false;
 }
 
@@ -307,7 +323,7 @@ void GlRenderer::BeginFrame(int width, int height) {
 }
 
 void GlRenderer::DrawScene(World& world, Camera* camera) {
-    if (!initialized || !camera) return;  // the screen stays black
+    if (!initialized || !camera || !SceneReady()) return;  // the screen stays black
     view.Build(world, *camera, static_cast<float>(frameWidth) / static_cast<float>(frameHeight));
     stats.lights = static_cast<int>(view.lights.size());
     EnsureTargets();

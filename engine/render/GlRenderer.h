@@ -78,6 +78,9 @@ private:
     void ReleaseAll(bool contextAlive);
     void EnsureTargets();
     void MakeTarget(RenderTarget& target, bool withDepth);
+    /// The 3D programs and the shadow map, made on the first frame with a camera. False (one
+    /// ERROR) when they do not compile: the interface is still drawn.
+    bool SceneReady();
     void MakeShadowMap();
     const GpuMesh& MeshFor(const Mesh& mesh);
     /// The texture's GPU copy, uploaded when its pixels changed. Interface drawing passes
@@ -103,6 +106,7 @@ private:
     void WarnOnce(const std::string& key, const std::string& text);
 
     bool initialized = false;
+    bool sceneFailed = false;
     std::string versionLine;
     GlProgram sceneProgram, depthProgram, copyProgram, overlayProgram;
     std::map<std::string, std::unique_ptr<GlProgram>> effectPrograms;

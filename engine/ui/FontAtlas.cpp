@@ -3,6 +3,7 @@
 #include "engine/core/ContentPath.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Storage.h"
 
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb/stb_truetype.h>
@@ -11,7 +12,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
 
@@ -57,19 +57,21 @@ Bitmap EmptyAtlas(int height) {
 } // namespace
 
 struct FontAtlas::Impl {
-    std::vector<unsigned char> file;
+    std::string file;
     stbtt_fontinfo info{};
 
     float Scale(int pixelSize) const { return stbtt_ScaleForMappingEmToPixels(&info, static_cast<float>(pixelSize)); }
 };
 
 std::unique_ptr<FontAtlas> FontAtlas::Open(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return error = "font \"" + path + "\" cannot be read", nullptr;
     auto impl = std::make_unique<Impl>();
-    impl->file.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    const int offset = impl->file.empty() ? -1 : stbtt_GetFontOffsetForIndex(impl->file.data(), 0);
-    if (offset < 0 || !stbtt_InitFont(&impl->info, impl->file.data(), offset))
+    // Read in blocks: a character at a time took most of the first text's frame.
+    std::string reason;
+    if (Storage::ReadFile(path, impl->file, reason) != ReadStatus::Ok)
+        return error = "font \"" + path + "\" cannot be read", nullptr;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(impl->file.data());
+    const int offset = impl->file.empty() ? -1 : stbtt_GetFontOffsetForIndex(bytes, 0);
+    if (offset < 0 || !stbtt_InitFont(&impl->info, bytes, offset))
         return error = "font \"" + path + "\" is not a TrueType font", nullptr;
     return std::unique_ptr<FontAtlas>(new FontAtlas(path, std::move(impl)));
 }

@@ -7,11 +7,11 @@
 void StoredVolumeSource::ApplyVolume() {
     locura::AudioSource* source = GetComponent<locura::AudioSource>();
     if (!source) return;
-    source->volume = baseVolume * stored();
+    source->volume = muted() ? 0.0f : baseVolume * stored();
 }
 
-MusicVolumeSource::MusicVolumeSource() : StoredVolumeSource(&GameSettings::MusicVolume) {}
-SFXVolumeSource::SFXVolumeSource() : StoredVolumeSource(&GameSettings::SFXVolume) {}
+MusicVolumeSource::MusicVolumeSource() : StoredVolumeSource(&GameSettings::MusicVolume, &GameSettings::MuteMusic) {}
+SFXVolumeSource::SFXVolumeSource() : StoredVolumeSource(&GameSettings::SFXVolume, &GameSettings::MuteSfx) {}
 
 LOCURA_REGISTER(StoredVolumeSource) {
     c.Field("baseVolume", &StoredVolumeSource::baseVolume);

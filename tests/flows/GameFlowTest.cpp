@@ -29,25 +29,25 @@ constexpr const char* kScript = R"(# "Idioma" is up at 5.8 s: Español, top righ
 24.4 touch up 0 405 490
 24.5 touch down 0 640 360
 24.6 touch up 0 640 360
-# the intro film from 26.9 s, 12 s, then the fade: "Quelva" at 41.2 s; the player is put in
-# the corridor (beyond the hall's locked door, which the level's own test plays through) and
-# walks north into its save point at the foot of the stairs with the joystick (173, 173 on this
-# screen) pushed forward
-41.5 call player Transform SetPosition [0, 0.1, 6.2]
-42.0 touch down 1 173 173
-42.02 touch move 1 173 273
-44.3 touch up 1 173 273
-44.9 call player LocuraSystem IncrementarLocura 1000
-# "GameOver" at 48.7 s: back to the menu
-50.3 touch down 0 640 220
-50.4 touch up 0 640 220
-53.8 print continue SceneObject active
-54.1 touch down 0 405 490
-54.2 touch up 0 405 490
-54.3 touch down 0 640 490
-54.4 touch up 0 640 490
-57.3 print player Transform position
-57.4 quit
+# the intro film from 26.9 s, 12 s, then the fade and Quelva's loading screen (2 s): "Quelva"
+# at 43.2 s; the player is put in the corridor (beyond the hall's locked door, which the level's
+# own test plays through) and walks north into its save point at the foot of the stairs with the
+# joystick (173, 173 on this screen) pushed forward
+43.6 call player Transform SetPosition [0, 0.1, 6.2]
+44.1 touch down 1 173 173
+44.12 touch move 1 173 273
+46.4 touch up 1 173 273
+47.0 call player LocuraSystem IncrementarLocura 1000
+# "GameOver" at 50.8 s: back to the menu
+52.4 touch down 0 640 220
+52.5 touch up 0 640 220
+55.9 print continue SceneObject active
+56.2 touch down 0 405 490
+56.3 touch up 0 405 490
+56.4 touch down 0 640 490
+56.5 touch up 0 640 490
+59.4 print player Transform position
+59.5 quit
 )";
 
 class GameFlow : public FlowTest {
@@ -69,7 +69,8 @@ TEST_F(GameFlow, FromStartUpThroughDeathBackToTheLastSavePoint) {
     EXPECT_EQ(r.Texts("Scene loaded: "),
               (std::vector<std::string>{"Scene loaded: Inicio", "Scene loaded: Idioma", "Scene loaded: Brillo",
                                         "Scene loaded: Advertencia",
-                                        "Scene loaded: Menu", "Scene loaded: Intro", "Scene loaded: Quelva",
+                                        "Scene loaded: Menu", "Scene loaded: Intro", "Scene loaded: CargandoQuelva",
+                                        "Scene loaded: Quelva",
                                         "Scene loaded: GameOver", "Scene loaded: Menu", "Scene loaded: Quelva"}))
         << r.out;
     EXPECT_EQ(r.Count("INFO", "Se ha detectado una actualización."), 1) << "the first start counts as an update";

@@ -20,21 +20,22 @@ namespace {
 
 struct Level {
     const char* scene;
+    const char* loadingScene;        // the loading screen before it, when the intro or the last level leads there
     const char* solveScript;         // below the source tree; its times count from the level's load
     std::vector<const char*> lines;  // log lines (their start) the level's puzzles write, in order,
                                      // the last the change to the next scene
 };
 
 const std::vector<Level> kLevels = {
-    {"Quelva",
+    {"Quelva", "CargandoQuelva",
      "tests/flows/data/solve/Quelva.script",
      {"Estoy interactuando con la llave.", " Los datos han sido guardados", "Estoy interactuando con la llave.",
-      "Clave válida: 1987", "Cambiando a la escena: Cabana"}},
-    {"Cabana",
+      "Clave válida: 1987", "Cambiando a la escena: CargandoCabana"}},
+    {"Cabana", "CargandoCabana",
      "tests/flows/data/solve/Cabana.script",
      {" Los datos han sido guardados", "Pieza recogida: medallón (1/3)", "Pieza recogida: medallón (2/3)",
-      " Los datos han sido guardados", "Pieza recogida: medallón (3/3)", "Cambiando a la escena: Sanatorio"}},
-    {"Sanatorio",
+      " Los datos han sido guardados", "Pieza recogida: medallón (3/3)", "Cambiando a la escena: CargandoSanatorio"}},
+    {"Sanatorio", "CargandoSanatorio",
      "tests/flows/data/solve/Sanatorio.script",
      {"Estoy interactuando con la llave.", " Los datos han sido guardados", "Clave válida: 1403",
       "Cambiando a la escena: FINAL"}},
@@ -51,7 +52,7 @@ struct Death {
 };
 const Death kDeath = {"Cabana", 2.0, "tests/flows/data/whole_game/Cabana.continue.script",
                       {"Pieza recogida: medallón (1/3)", "Pieza recogida: medallón (2/3)",
-                       "Pieza recogida: medallón (3/3)", "Cambiando a la escena: Sanatorio"}};
+                       "Pieza recogida: medallón (3/3)", "Cambiando a la escena: CargandoSanatorio"}};
 
 /// One scene of the chain: the lines played once it has loaded (times from its load) and the
 /// times at which the screenshot run takes a picture of it.
@@ -85,11 +86,18 @@ const std::vector<Section> kGameOverToContinue = {
 const Section kEnding = {"FINAL", "", {3.0, 10.0, 20.0}};
 const Section kTheEnd = {"Menu", "1.5 quit\n", {1.0}};
 
-/// The levels from `first` on, each leading to the next, then the ending and the menu.
-void AddLevelsFrom(std::vector<Section>& chain, size_t first, const std::vector<Section>& played) {
-    for (size_t i = first; i < kLevels.size(); ++i) {
-        chain.push_back(played[i]);
-    }
+/// A level reached from the intro or the level before: its loading screen first, pictured while
+/// it shows.
+void AddLevel(std::vector<Section>& chain, size_t level, const Section& played, bool throughItsLoadingScreen) {
+    if (throughItsLoadingScreen) chain.push_back({kLevels[level].loadingScene, "", {0.5}});
+    chain.push_back(played);
+}
+
+/// The levels from `first` on, each leading to the next, then the ending and the menu; the first
+/// comes through its loading screen unless continue from the menu loads it.
+void AddLevelsFrom(std::vector<Section>& chain, size_t first, const std::vector<Section>& played,
+                   bool firstThroughItsLoadingScreen) {
+    for (size_t i = first; i < kLevels.size(); ++i) AddLevel(chain, i, played[i], i > first || firstThroughItsLoadingScreen);
     chain.push_back(kEnding);
     chain.push_back(kTheEnd);
 }
@@ -168,7 +176,7 @@ std::vector<Section> WholeGame() {
     std::vector<Section> played;
     for (const Level& level : kLevels) played.push_back(LevelSection(level));
     std::vector<Section> chain = kLaunchToNewGame;
-    AddLevelsFrom(chain, 0, played);
+    AddLevelsFrom(chain, 0, played, true);
     return chain;
 }
 
@@ -183,17 +191,17 @@ std::vector<Section> WholeGameWithADeath() {
     std::vector<Section> played;
     for (const Level& level : kLevels) played.push_back(LevelSection(level));
     std::vector<Section> chain = kLaunchToNewGame;
-    for (size_t i = 0; i < dies; ++i) chain.push_back(played[i]);
+    for (size_t i = 0; i < dies; ++i) AddLevel(chain, i, played[i], true);
     const Level& level = kLevels[dies];
     const std::string dying = CutAt(ReadSource(level.solveScript), kDeath.after) + std::to_string(kDeath.after) +
                               " call player LocuraSystem IncrementarLocura 1000\n";
     std::vector<double> shots = LevelShots(dying);
     shots.back() = kDeath.after + 1.0;  // the death itself
-    chain.push_back({level.scene, dying, shots});
+    AddLevel(chain, dies, {level.scene, dying, shots}, true);
     chain.insert(chain.end(), kGameOverToContinue.begin(), kGameOverToContinue.end());
     played[dies] = {level.scene, WithoutQuit(ReadSource(kDeath.resumeScript)), {}};
     played[dies].shots = LevelShots(played[dies].lines);
-    AddLevelsFrom(chain, dies, played);
+    AddLevelsFrom(chain, dies, played, false);
     return chain;
 }
 

@@ -6,7 +6,10 @@
 #include "tests/support/ScopedEnv.h"
 
 #include <glm/glm.hpp>
+#include <algorithm>
 #include <optional>
+#include <sstream>
+#include <tuple>
 
 namespace locura::flow {
 namespace {
@@ -68,6 +71,48 @@ TEST_F(WindowFlow, WithoutADisplayTheRunSaysSoOnceAndStandardErrorStaysEmpty) {
     ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.Count("INFO", "No window (no display: neither DISPLAY nor WAYLAND_DISPLAY is set)"), 1) << r.out;
+}
+
+/// The "Start-up times:" line's steps, in the order given, with their clock and processor readings.
+std::vector<std::tuple<std::string, double, double>> StartupSteps(const std::string& err) {
+    std::vector<std::tuple<std::string, double, double>> steps;
+    const auto at = err.find("Start-up times:");
+    if (at == std::string::npos) return steps;
+    std::istringstream words(err.substr(at + 15, err.find('\n', at) - at - 15));
+    std::string step, times;
+    while (words >> step >> times) {
+        const auto slash = times.find('/');
+        steps.emplace_back(step, std::stod(times.substr(0, slash)), std::stod(times.substr(slash + 1)));
+    }
+    return steps;
+}
+
+// Asked for, the run tells where its start went, step by step, on one line of standard error
+// once the first frame is shown; the window's own steps only when a window opened.
+TEST_F(WindowFlow, TheStartUpTimesLineNamesEveryStepOnceInOrder) {
+    test::ScopedEnv asked("LOCURA_STARTUP_TIMES", "1");
+    for (bool window : {false, true}) {
+        SCOPED_TRACE(window ? "window" : "headless");
+        std::vector<std::string> args = {"--content", LOCURA_CONTENT_DIR, "--data-dir", dataDir.string(),
+                                         "--screen", "640x360", "--frames", "3"};
+        if (!window) args.push_back("--headless");
+        FlowResult r = Run(args);
+        ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
+        if (window && r.First("No window (")) GTEST_SKIP() << "no display";
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        std::vector<std::string> expected = {"main", "sound", "scene", "shown"};
+        if (window) expected.insert(expected.begin() + 1, {"video", "context", "renderer"});
+        const auto steps = StartupSteps(r.err);
+        ASSERT_EQ(steps.size(), expected.size()) << r.err;
+        for (size_t i = 0; i < steps.size(); ++i) {
+            const auto& [name, clock, cpu] = steps[i];
+            EXPECT_EQ(name, expected[i]) << r.err;
+            if (i == 0) continue;
+            EXPECT_GE(clock, std::get<1>(steps[i - 1])) << name << ": " << r.err;
+            EXPECT_GE(cpu, std::get<2>(steps[i - 1])) << name << ": " << r.err;
+        }
+        EXPECT_GT(std::get<2>(steps.back()), 0.0) << "the main thread's processor time: " << r.err;
+    }
 }
 
 TEST_F(WindowFlow, ScreenshotLineNeedsAFile) {

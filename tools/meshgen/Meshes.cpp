@@ -1,5 +1,7 @@
 #include "tools/meshgen/Meshes.h"
 
+#include "tools/meshgen/Openings.h"
+
 #include <tiny_gltf.h>
 
 #include <cstring>
@@ -479,6 +481,14 @@ const std::vector<MeshDef>& AllMeshes() {
         {"stairs", "ten steps, 1 m wide, 1.8 m up towards +Z", Stairs},
         {"door", "door leaf 0.86 x 2.04 m, hinged on x = 0", Door},
         {"door_frame", "jambs, head and casings for the doorway", DoorFrame},
+        {"door_architrave", "the door prefabs' frame: linings, stops and casings for a 1.3 x 2.6 m opening", DoorArchitrave},
+        {"door_leaf", "panelled wooden leaf 1.04 x 2.48 m in its hinge's space", DoorLeaf},
+        {"door_hardware", "the leaf's lever handles, keyhole plates and hinge knuckles", DoorHardware},
+        {"door_iron", "riveted iron leaf 1.04 x 2.48 m with strap hinges and a pull", DoorIron},
+        {"wardrobe_door", "wardrobe door 0.94 x 1.9 m with its knob, hinge at mid-height", WardrobeDoor},
+        {"wardrobe", "wardrobe carcass 1 x 2 x 0.56 m, open at the front", Wardrobe},
+        {"bars", "seven bars 2.6 m between three riveted rails", Bars},
+        {"cabin_front", "the cabin's log front 6 m with corner posts, doorway and gable", CabinFront},
         {"skirting_3m", "skirting board 3 m long, back on z = 0", Skirting},
         {"chest_of_drawers", "three drawers, 0.8 x 0.9 x 0.45 m", ChestOfDrawers},
         {"drawer", "one drawer that slides out", Drawer},

@@ -4,9 +4,11 @@
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/render/GlRenderer.h"
+#include "tests/support/ScopedEnv.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -317,6 +319,40 @@ TEST_F(SdlBackendWindow, FrameTimeIsRealTime) {
     float seconds = backend->NextFrameSeconds();
     EXPECT_GE(seconds, 0.019f);
     EXPECT_LT(seconds, 30.0f) << "a real duration, not a clock reading; generous for a loaded machine";
+}
+
+// SDL's X11 start parses no compose table unless the player named one, and the stand-in never
+// outlives the start (a browser opened for a link would inherit it).
+TEST(SdlComposeTable, AnEmptyOneStandsInWhileSdlStartsAndAPlayersOwnIsKept) {
+    struct Case {
+        const char* own;           // XCOMPOSEFILE before
+        const char* whileAlive;    // during the start
+    };
+    for (const Case& c : {Case{nullptr, "/dev/null"}, Case{"", "/dev/null"}, Case{"/home/p/.XCompose", "/home/p/.XCompose"}}) {
+        SCOPED_TRACE(c.own ? c.own : "(unset)");
+        test::ScopedEnv own("XCOMPOSEFILE", c.own);
+        {
+            SdlBackend::EmptyComposeTable table;
+            const char* now = std::getenv("XCOMPOSEFILE");
+            ASSERT_NE(now, nullptr);
+            EXPECT_STREQ(now, c.whileAlive);
+            table.Restore();
+            const char* after = std::getenv("XCOMPOSEFILE");
+            if (c.own && *c.own) {
+                EXPECT_STREQ(after, c.own);
+            } else {
+                EXPECT_EQ(after, nullptr) << "the stand-in is gone once restored";
+            }
+        }
+        if (c.own && *c.own) {
+            EXPECT_STREQ(std::getenv("XCOMPOSEFILE"), c.own);
+        }
+    }
+    {
+        test::ScopedEnv unset("XCOMPOSEFILE", nullptr);
+        { SdlBackend::EmptyComposeTable table; }
+        EXPECT_EQ(std::getenv("XCOMPOSEFILE"), nullptr) << "gone with the object too";
+    }
 }
 
 } // namespace

@@ -49,6 +49,10 @@ TEST_F(AudioClipFiles, DecodesWavAndOggWithLengthNameAndChannels) {
         // The decoded tone is the written one (16-bit and Vorbis within their precision).
         long probe = c.rate / 10;
         EXPECT_NEAR(clip->Samples()[static_cast<size_t>(probe * c.channels)], samples[static_cast<size_t>(probe * c.channels)], 0.05);
+        // Decoded block by block: the tone near the end is where it was written too.
+        const size_t late = (samples.size() / static_cast<size_t>(c.channels) - static_cast<size_t>(probe)) * static_cast<size_t>(c.channels) + static_cast<size_t>(c.channels - 1);
+        ASSERT_LT(late, clip->Samples().size());
+        EXPECT_NEAR(clip->Samples()[late], samples[late], 0.05);
     }
 }
 

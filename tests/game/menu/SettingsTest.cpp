@@ -316,6 +316,15 @@ TEST_F(Settings, VolumeSourcesFollowTheirOwnSetting) {
     manager->SetSFXVolume(0.9f);
     EXPECT_FLOAT_EQ(sfxSource->volume, 0.9f);
     EXPECT_FLOAT_EQ(musicSource->volume, 0.4f);
+
+    // A source outside the mixer groups must fall silent with its mute too, and come back.
+    manager->ToggleMuteMusic();
+    EXPECT_FLOAT_EQ(musicSource->volume, 0.0f);
+    EXPECT_FLOAT_EQ(sfxSource->volume, 0.9f);
+    manager->ToggleMuteSfx();
+    EXPECT_FLOAT_EQ(sfxSource->volume, 0.0f);
+    manager->ToggleMuteMusic();
+    EXPECT_FLOAT_EQ(musicSource->volume, 0.4f);
 }
 
 TEST(ThemeTextColour, ReadsFourBytesAndRefusesAnythingElse) {

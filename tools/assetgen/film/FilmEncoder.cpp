@@ -80,6 +80,7 @@ public:
         info.colorspace = TH_CS_UNSPECIFIED;
         info.pixel_fmt = TH_PF_420;
         info.quality = format.quality;
+        filmQuality = currentQuality = format.quality;
         info.keyframe_granule_shift = 6;
         encoder = th_encode_alloc(&info);
         th_info_clear(&info);
@@ -117,6 +118,7 @@ public:
     }
 
     bool Add(const Picture& picture, bool last, std::vector<TimedPage>& pages) {
+        if (!SetQuality(picture.quality < 0 ? filmQuality : picture.quality)) return false;
         ToYCbCr(picture, y, cb, cr, frameWidth, frameHeight);
         th_ycbcr_buffer planes;
         planes[0] = {frameWidth, frameHeight, frameWidth, y.data()};
@@ -132,7 +134,15 @@ public:
     }
 
 private:
+    bool SetQuality(int quality) {
+        if (quality == currentQuality) return true;
+        if (quality > 63 || th_encode_ctl(encoder, TH_ENCCTL_SET_QUALITY, &quality, sizeof quality) != 0) return false;
+        currentQuality = quality;
+        return true;
+    }
+
     th_enc_ctx* encoder = nullptr;
+    int filmQuality = 0, currentQuality = 0;
     ogg_stream_state stream{};
     int frameWidth = 0, frameHeight = 0;
     std::vector<uint8_t> y, cb, cr;

@@ -22,10 +22,12 @@ struct Picture {
     int width = 0;
     int height = 0;
     std::vector<uint8_t> rgb;
+    int quality = -1;  // Theora's 0..63 for this picture alone; -1 keeps the film's
 
     void Resize(int w, int h) {
         width = w;
         height = h;
+        quality = -1;
         rgb.assign(static_cast<size_t>(w) * h * 3, 0);
     }
     uint8_t* At(int x, int y) { return rgb.data() + (static_cast<size_t>(y) * width + x) * 3; }

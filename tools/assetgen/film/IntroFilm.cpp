@@ -20,6 +20,10 @@ constexpr double kCorridorStart = 6.4;
 constexpr double kBreakUp = 11.2;
 // Seconds into the corridor when the figure shows at the far end.
 constexpr double kFigureFrom = 3.3, kFigureTo = 3.75;
+// Lines of picture a home video tape holds; snow and grain come in cells of this coarseness.
+constexpr int kTapeLines = 360;
+// Theora's quality for the pictures of snow (the film's own is FilmFormat::quality).
+constexpr int kSnowQuality = 10;
 
 float Smooth(float a, float b, float x) {
     const float t = std::clamp((x - a) / (b - a), 0.0f, 1.0f);
@@ -63,6 +67,13 @@ public:
 
 private:
     void Paint(int index, Picture& picture) {
+        // Snow is noise in every pixel: a tape's snow changes at half the picture rate here and
+        // is kept coarse, since encoding it finely costs most of the file and shows nothing.
+        const bool snow = IsSnow(static_cast<double>(index) / format.framesPerSecond);
+        if (snow) {
+            index &= ~1;
+            picture.quality = std::min(format.quality, kSnowQuality);
+        }
         const double t = static_cast<double>(index) / format.framesPerSecond;
         Rng rng(SeedFor("intro film") + static_cast<uint64_t>(index));
         lum.assign(static_cast<size_t>(picture.width) * picture.height, 0.0f);
@@ -82,21 +93,29 @@ private:
         }
     }
 
+    static bool IsSnow(double t) { return t < kTitleStart || t >= kBreakUp; }
+
     float& L(int x, int y, int w) { return lum[static_cast<size_t>(y) * w + x]; }
 
     void Static(Picture& p, double t, Rng& rng, float strength) {
         const float bar = static_cast<float>(std::fmod(t * 0.7, 1.4)) - 0.2f;
+        // Tape snow is smeared along the line: each value holds for a short run. The tape has
+        // its own number of lines, so a bigger picture shows the same snow, not finer snow.
+        const int run = std::max(2, p.width / 90);
+        const int lineRows = std::max(1, p.height / kTapeLines);
+        std::vector<float> line(static_cast<size_t>(p.width));
         for (int y = 0; y < p.height; ++y) {
             const float fy = static_cast<float>(y) / p.height;
-            const float row = 0.15f * static_cast<float>(rng.Uniform());
             const float band = 0.35f * std::exp(-std::pow((fy - bar) * 12.0f, 2.0f));
-            // Tape snow is smeared along the line: each value holds for a short run.
-            const int run = std::max(2, p.width / 90);
-            float n = 0;
-            for (int x = 0; x < p.width; ++x) {
-                if (x % run == 0) n = static_cast<float>(rng.Uniform());
-                L(x, y, p.width) = strength * (0.55f * n * n + row + band);
+            if (y % lineRows == 0) {
+                const float row = 0.15f * static_cast<float>(rng.Uniform());
+                float n = 0;
+                for (int x = 0; x < p.width; ++x) {
+                    if (x % run == 0) n = static_cast<float>(rng.Uniform());
+                    line[static_cast<size_t>(x)] = 0.55f * n * n + row;
+                }
             }
+            for (int x = 0; x < p.width; ++x) L(x, y, p.width) = strength * (line[static_cast<size_t>(x)] + band);
         }
     }
 
@@ -296,7 +315,14 @@ Buffer Sting(Rng& rng, double seconds) {
 
 }  // namespace
 
-FilmFormat IntroFilmFormat() { return FilmFormat{}; }
+FilmFormat IntroFilmFormat() {
+    FilmFormat format;
+    // Drawn at 720p so the title and the corridor stay sharp on a 1080p screen (the 640x360 cut
+    // showed Theora's blocks three times over); snow at its own coarseness keeps the file small.
+    format.width = 1280;
+    format.height = 720;
+    return format;
+}
 
 std::vector<float> IntroSound() {
     Rng rng(SeedFor("intro film sound"));
@@ -341,6 +367,14 @@ std::vector<uint8_t> MakeIntroFilm(const FilmFormat& format, double seconds, std
     Buffer sound = IntroSound();
     sound.resize(std::min(sound.size(), Frames(seconds)));
     return EncodeFilm(format, frames, [&](int i, Picture& p) { painter.Draw(i, p); }, sound, kSampleRate, error);
+}
+
+bool DrawIntroPicture(const FilmFormat& format, int index, Picture& picture, std::string& error) {
+    FilmFont font;
+    if (!font.Load(FilmFontPath(), error)) return false;
+    picture.Resize(format.width, format.height);
+    Painter(font, format).Draw(index, picture);
+    return true;
 }
 
 std::string WriteIntroFilm(const std::filesystem::path& contentDir) {

@@ -13,7 +13,7 @@ namespace locura::assetgen {
 
 constexpr double kIntroSeconds = 12.0;
 
-/// The film's own format: 640x360 at 24 pictures a second.
+/// The film's own format: 1280x720 at 24 pictures a second.
 FilmFormat IntroFilmFormat();
 
 /// The sound track, mono at the generator's sample rate, kIntroSeconds long.
@@ -21,6 +21,10 @@ std::vector<float> IntroSound();
 
 /// The film at `format`'s size (the picture is drawn for any size), `seconds` long.
 std::vector<uint8_t> MakeIntroFilm(const FilmFormat& format, double seconds, std::string& error);
+
+/// Picture `index` of the film at `format`'s size, as the film shows it; false with `error` when
+/// the font cannot be read.
+bool DrawIntroPicture(const FilmFormat& format, int index, Picture& picture, std::string& error);
 
 /// Writes video/intro.ogv; empty on success, else a one-line reason naming the file.
 std::string WriteIntroFilm(const std::filesystem::path& contentDir);

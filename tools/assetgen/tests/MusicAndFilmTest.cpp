@@ -84,5 +84,45 @@ TEST(IntroFilm, TheFileCarriesTheoraPicturesAndVorbisSound) {
     EXPECT_NE(error.find("bad film format"), std::string::npos);
 }
 
+TEST(IntroFilm, APictureAsksForItsOwnQuality) {
+    FilmFormat format;
+    format.width = 320;
+    format.height = 180;
+    format.quality = 48;
+    // Noise in every pixel, as the tape's snow: it is what costs a film its size.
+    auto noise = [](int pictureQuality) {
+        return [pictureQuality](int index, Picture& picture) {
+            uint32_t h = 2166136261u + static_cast<uint32_t>(index);
+            for (uint8_t& b : picture.rgb) b = static_cast<uint8_t>((h = h * 1664525u + 1013904223u) >> 24);
+            picture.quality = pictureQuality;
+        };
+    };
+    std::string error;
+    const size_t fine = EncodeFilm(format, 24, noise(-1), {}, 0, error).size();
+    const size_t coarse = EncodeFilm(format, 24, noise(8), {}, 0, error).size();
+    ASSERT_GT(coarse, 0u) << error;
+    EXPECT_LT(coarse * 2, fine) << "coarse pictures take fewer bytes than the film's own quality";
+
+    EXPECT_TRUE(EncodeFilm(format, 4, noise(64), {}, 0, error).empty());
+    EXPECT_NE(error.find("refused picture 0"), std::string::npos) << error;
+}
+
+TEST(IntroFilm, SnowHoldsEachPictureTwiceAndTheRestMoves) {
+    FilmFormat format = IntroFilmFormat();
+    format.width = 320;
+    format.height = 180;
+    std::string error;
+    // Pictures 0 and 1 are snow; picture 100 (4.2 s in) is the title.
+    Picture a, b, c, d;
+    ASSERT_TRUE(DrawIntroPicture(format, 0, a, error)) << error;
+    ASSERT_TRUE(DrawIntroPicture(format, 1, b, error)) << error;
+    ASSERT_TRUE(DrawIntroPicture(format, 100, c, error)) << error;
+    ASSERT_TRUE(DrawIntroPicture(format, 101, d, error)) << error;
+    EXPECT_EQ(a.rgb, b.rgb) << "snow changes at half the picture rate";
+    EXPECT_LT(a.quality, format.quality) << "snow is encoded coarsely";
+    EXPECT_NE(c.rgb, d.rgb) << "the title moves every picture";
+    EXPECT_EQ(c.quality, -1) << "the title keeps the film's quality";
+}
+
 } // namespace
 } // namespace locura::assetgen

@@ -1,5 +1,6 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
+#include "engine/ui/Slider.h"
 #include "game/MisScripts/LoadingScreen.h"
 #include "game/MisScripts/LoadingScript.h"
 #include "game/MisScripts/SceneChangeTimer.h"
@@ -157,6 +158,34 @@ TEST_F(Fade, LoadingScreenSwitchesWhenTheBackgroundLoadEnds) {
     StepUntil([&] { return SceneManager::ActiveSceneName() == "Quelva"; }, 10);
     EXPECT_EQ(SceneManager::ActiveSceneName(), "Quelva");
     EXPECT_FALSE(log.Contains("Cambiando a la escena")) << "no fade";
+}
+
+TEST_F(Fade, LoadingScreenShowsItsProgressAndHoldsItsPictureItsMinimumTime) {
+    SceneObject* screen = world.CreateObject("Loading");
+    screen->SetActive(false);
+    auto* loading = screen->AddComponent<LoadingScreen>();
+    Slider* bar = world.CreateObject("Bar")->AddComponent<Slider>();
+    loading->sceneToLoad = "Quelva";
+    loading->loadingBar = bar;
+    loading->minimumSeconds = 1.0f;
+    screen->SetActive(true);
+    StepFrames(1);
+    EXPECT_TRUE(log.Contains("LoadingScreen: cargando la escena Quelva"));
+    StepFrames(1);
+    EXPECT_TRUE(log.Contains("LoadingScreen: escena Quelva lista"));
+    EXPECT_NEAR(bar->Value(), 0.9f / 0.95f, 1e-4) << "ready, waiting for its picture's time";
+    const double start = ClockOf("LoadingScreen: cargando la escena Quelva");
+    StepUntil([&] { return SceneManager::ActiveSceneName() == "Quelva"; }, 200);
+    EXPECT_GE(ClockOf("Scene loaded: Quelva") - start, 1.0 - 1e-6) << "not before its minimum time";
+    EXPECT_LT(ClockOf("Scene loaded: Quelva") - start, 1.0 + 3 * TestWorld::kDt);
+}
+
+TEST_F(Fade, LoadingScreenOfASceneNotInTheGameGoesBackToTheMenu) {
+    auto* loading = world.CreateObject("Loading")->AddComponent<LoadingScreen>();
+    loading->sceneToLoad = "Nowhere";
+    StepUntil([&] { return SceneManager::ActiveSceneName() == "Menu"; }, 20);
+    EXPECT_EQ(SceneManager::ActiveSceneName(), "Menu") << "the player is not left on the picture";
+    EXPECT_TRUE(log.Contains("LoadingScreen: no se pudo cargar la escena \"Nowhere\"; se vuelve al menú"));
 }
 
 TEST_F(Fade, LoadingScriptHidesItsObjectAfterItsWait) {

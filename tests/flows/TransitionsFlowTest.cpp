@@ -1,0 +1,196 @@
+// The pieces between and around the scenes of the chain, on the shipped content and the real
+// binary, headless: a level's loading screen (its progress, its picture held, its language, its
+// heartbeat at the stored effects volume), the menu's and the credits' music at the stored music
+// volume, the menu's theme on its buttons and labels, the intro film replayed from the extras
+// through the video player controller, and the keypad's buttons in the saved language.
+#include "tests/flows/FlowFixture.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+namespace locura::flow {
+namespace {
+using nlohmann::json;
+
+class TransitionsFlow : public FlowTest {
+protected:
+    FlowResult Play(const std::string& scene, const std::string& script, const char* screen = "1280x720") const {
+        return Run({"--headless", "--content", LOCURA_CONTENT_DIR, "--data-dir", dataDir.string(), "--scene", scene,
+                    "--screen", screen, "--script", WriteFile(scene + ".script", script)});
+    }
+
+    void SaveLanguage(int idioma) const {
+        std::ofstream save(dataDir / "saveData.json", std::ios::binary);
+        save << json{{"posX", 0}, {"posY", 0}, {"posZ", 0}, {"nombreEscena", ""}, {"idioma", idioma}}.dump();
+    }
+
+    /// The volumes chosen on the menu's settings, stored as the game stores them.
+    void StoreVolumes(float music, float sfx) const {
+        FlowResult r = Play("Menu", "0.2 call ajustes SettingsManager SetMusicVolume " + std::to_string(music) +
+                                        "\n0.2 call ajustes SettingsManager SetSFXVolume " + std::to_string(sfx) +
+                                        "\n0.3 call ajustes SettingsManager SaveSettings\n0.4 quit\n");
+        ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
+    }
+
+    static json Value(const FlowResult& r, const std::string& what) {
+        const std::vector<std::string> lines = r.Texts("print " + what + " = ");
+        EXPECT_EQ(lines.size(), 1u) << what << "\n" << r.out;
+        return lines.empty() ? json() : json::parse(lines[0].substr(lines[0].find(" = ") + 3));
+    }
+
+    static void ExpectClean(const FlowResult& r) {
+        ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
+        EXPECT_EQ(r.Count("ERROR", ""), 0) << r.out;
+        EXPECT_EQ(r.Count("WARN", ""), 0) << r.out;
+    }
+};
+
+TEST_F(TransitionsFlow, ALevelsLoadingScreenShowsItsProgressInTheSavedLanguageThenTheLevel) {
+    StoreVolumes(0.4f, 0.5f);
+    SaveLanguage(1);
+    FlowResult r = Play("CargandoCabana", "0.02 print carga/bar Slider value\n"
+                                          "0.5 print carga/bar Slider value\n"
+                                          "0.5 print carga/place Text text\n"
+                                          "0.5 print carga/labelES SceneObject active\n"
+                                          "0.5 print carga/labelEN SceneObject active\n"
+                                          "0.5 print carga/loading SceneObject active\n"
+                                          "0.5 print carga AudioSource isPlaying\n"
+                                          "0.5 print carga AudioSource volume\n"
+                                          "1.6 print carga/loading SceneObject active\n"
+                                          "3.0 quit\n");
+    ExpectClean(r);
+    const std::vector<std::string> bar = r.Texts("print carga/bar Slider.value = ");
+    ASSERT_EQ(bar.size(), 2u) << r.out;
+    EXPECT_EQ(json::parse(bar[0].substr(bar[0].find(" = ") + 3)), 0) << "nothing loaded before the first frame ends";
+    EXPECT_NEAR(json::parse(bar[1].substr(bar[1].find(" = ") + 3)).get<float>(), 0.9f / 0.95f, 1e-3)
+        << "loaded, the bar nearly full while the picture holds";
+    EXPECT_EQ(Value(r, "carga/place Text.text"), "Cabana");
+    EXPECT_EQ(Value(r, "carga/labelES SceneObject.active"), true);
+    EXPECT_EQ(Value(r, "carga/labelEN SceneObject.active"), false);
+    EXPECT_EQ(Value(r, "carga AudioSource.isPlaying"), true) << "the heartbeat";
+    EXPECT_NEAR(Value(r, "carga AudioSource.volume").get<float>(), 0.4f * 0.5f, 1e-4) << "at the stored effects volume";
+    const std::vector<std::string> overlay = r.Texts("print carga/loading SceneObject.active = ");
+    EXPECT_EQ(overlay, (std::vector<std::string>{"print carga/loading SceneObject.active = true",
+                                                 "print carga/loading SceneObject.active = false"}))
+        << "the loading line and bar go after 1.4 s, the place's name stays";
+
+    const FlowLine* start = r.First("LoadingScreen: cargando la escena Cabana");
+    const FlowLine* ready = r.First("LoadingScreen: escena Cabana lista");
+    const FlowLine* level = r.First("Scene loaded: Cabana");
+    ASSERT_NE(start, nullptr) << r.out;
+    ASSERT_NE(ready, nullptr) << r.out;
+    ASSERT_NE(level, nullptr) << r.out;
+    EXPECT_LT(ready->clock - start->clock, 0.05) << "the load itself takes a frame";
+    EXPECT_NEAR(level->clock - start->clock, 2.0, 0.05) << "the picture holds 2 s";
+}
+
+TEST_F(TransitionsFlow, TheMenusAndTheCreditsMusicFollowTheStoredMusicVolumeAndItsMute) {
+    StoreVolumes(0.4f, 1.0f);
+    FlowResult menu = Play("Menu", "0.1 print MusicaMenu AudioSource isPlaying\n0.1 print MusicaMenu AudioSource volume\n"
+                                   "0.2 call ajustes SettingsManager ToggleMuteMusic\n"
+                                   "0.3 print MusicaMenu AudioSource volume\n0.4 quit\n");
+    ExpectClean(menu);
+    EXPECT_EQ(Value(menu, "MusicaMenu AudioSource.isPlaying"), true);
+    const std::vector<std::string> volumes = menu.Texts("print MusicaMenu AudioSource.volume = ");
+    ASSERT_EQ(volumes.size(), 2u) << menu.out;
+    EXPECT_NEAR(json::parse(volumes[0].substr(volumes[0].find(" = ") + 3)).get<float>(), 0.7f * 0.4f, 1e-4)
+        << "stored before the menu started";
+    EXPECT_EQ(json::parse(volumes[1].substr(volumes[1].find(" = ") + 3)), 0) << "muted at once";
+
+    // The mute was stored when the run ended: the credits start silent, and so does the menu.
+    FlowResult credits = Play("FINAL", "0.1 print MusicaCreditos AudioSource isPlaying\n"
+                                       "0.1 print MusicaCreditos AudioSource volume\n0.2 quit\n");
+    ExpectClean(credits);
+    EXPECT_EQ(Value(credits, "MusicaCreditos AudioSource.isPlaying"), true);
+    EXPECT_EQ(Value(credits, "MusicaCreditos AudioSource.volume"), 0.0);
+}
+
+TEST_F(TransitionsFlow, TheMenuWearsItsThemeOnButtonsAndLabels) {
+    // The exit button (bottom centre) brings up the confirmation, skinned in the frame it shows.
+    FlowResult r = Play("Menu", "0.1 print Tema ThemedUIData currentColor\n0.1 print Tema ThemedUIData textColor\n"
+                                "0.1 print play Image color\n0.1 print playLabelEN Text color\n"
+                                "0.2 touch down 0 640 100\n0.3 touch up 0 640 100\n"
+                                "0.4 print exitNoLabelEN Text color\n0.5 quit\n");
+    ExpectClean(r);
+    const json graphic = Value(r, "Tema ThemedUIData.currentColor");
+    EXPECT_EQ(Value(r, "Tema ThemedUIData.textColor"), json::parse("[235, 225, 210, 255]")) << "the first theme";
+    EXPECT_EQ(Value(r, "play Image.color"), graphic);
+    for (const char* label : {"playLabelEN", "exitNoLabelEN"}) {
+        const json colour = Value(r, std::string(label) + " Text.color");
+        ASSERT_EQ(colour.size(), 4u) << label;
+        const int bytes[4] = {235, 225, 210, 255};
+        for (int i = 0; i < 4; ++i) EXPECT_NEAR(colour[i].get<float>(), bytes[i] / 255.0f, 1e-4) << label << " " << i;
+    }
+}
+
+// The extras' film button plays the intro on its own screen over the menu, holding the menu's
+// music; the film's end, or back, takes the screen away and lets the music go on.
+TEST_F(TransitionsFlow, TheExtrasPlayTheIntroFilmThroughTheVideoPlayerController) {
+    const char* screenProbes = "print introFilm VideoPlayer isPlaying\nprint filmPanel SceneObject active\n"
+                               "print MusicaMenu AudioSource isPlaying\n";
+    std::string script = "0.8 print introFilm VideoPlayer isPlaying\n"
+                         "1.0 touch down 0 405 230\n1.1 touch up 0 405 230\n"  // extras
+                         "1.5 touch down 0 640 290\n1.6 touch up 0 640 290\n";  // the film
+    for (const char* at : {"3.0 ", "14.0 "}) {
+        std::istringstream probes(screenProbes);
+        for (std::string line; std::getline(probes, line);) script += at + line + "\n";
+    }
+    script += "14.5 touch down 0 640 290\n14.6 touch up 0 640 290\n"  // again, then back (bottom right)
+              "16.0 touch down 0 1110 70\n16.1 touch up 0 1110 70\n"
+              "16.5 print filmPanel SceneObject active\n16.5 print introFilm VideoPlayer isPlaying\n17 quit\n";
+    FlowResult r = Play("Menu", script);
+    ExpectClean(r);
+    using Lines = std::vector<std::string>;
+    EXPECT_EQ(r.Texts("print introFilm VideoPlayer.isPlaying"),
+              (Lines{"print introFilm VideoPlayer.isPlaying = false", "print introFilm VideoPlayer.isPlaying = true",
+                     "print introFilm VideoPlayer.isPlaying = false", "print introFilm VideoPlayer.isPlaying = false"}))
+        << "waits for its button, plays, ends after its 12 s, and back stops the second showing\n" << r.out;
+    EXPECT_EQ(r.Texts("print filmPanel SceneObject.active"),
+              (Lines{"print filmPanel SceneObject.active = true", "print filmPanel SceneObject.active = false",
+                     "print filmPanel SceneObject.active = false"}))
+        << r.out;
+    EXPECT_EQ(r.Texts("print MusicaMenu AudioSource.isPlaying"),
+              (Lines{"print MusicaMenu AudioSource.isPlaying = false", "print MusicaMenu AudioSource.isPlaying = true"}))
+        << "held while the film plays\n" << r.out;
+}
+
+struct KeypadLanguage {
+    int idioma;
+    const char* suffix;
+    const char* accept;
+    const char* close;
+};
+
+class KeypadLabels : public TransitionsFlow, public ::testing::WithParamInterface<KeypadLanguage> {};
+
+TEST_P(KeypadLabels, TheKeypadsButtonsSpeakTheSavedLanguage) {
+    const KeypadLanguage lang = GetParam();
+    SaveLanguage(lang.idioma);
+    std::string script;
+    for (const char* suffix : {"EN", "ES", "RU", "PT"})
+        for (const char* button : {"bAcceptLabel", "closeLabel"})
+            script += std::string("0.2 print keypad/") + button + suffix + " SceneObject active\n";
+    script += std::string("0.2 print keypad/bAcceptLabel") + lang.suffix + " Text text\n" + "0.2 print keypad/closeLabel" +
+              lang.suffix + " Text text\n0.3 quit\n";
+    FlowResult r = Play("Sanatorio", script);  // its keypad's corridor shows from the start
+    ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
+    EXPECT_EQ(r.Count("ERROR", ""), 0) << r.out;
+    for (const char* suffix : {"EN", "ES", "RU", "PT"})
+        for (const char* button : {"bAcceptLabel", "closeLabel"})
+            EXPECT_EQ(Value(r, std::string("keypad/") + button + suffix + " SceneObject.active"),
+                      std::string(suffix) == lang.suffix)
+                << button << suffix;
+    EXPECT_EQ(Value(r, std::string("keypad/bAcceptLabel") + lang.suffix + " Text.text"), lang.accept);
+    EXPECT_EQ(Value(r, std::string("keypad/closeLabel") + lang.suffix + " Text.text"), lang.close);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, KeypadLabels,
+                         ::testing::Values(KeypadLanguage{0, "EN", "Enter", "Close"},
+                                           KeypadLanguage{1, "ES", "Aceptar", "Cerrar"},
+                                           KeypadLanguage{2, "RU", "Ввод", "Закрыть"},
+                                           KeypadLanguage{3, "PT", "Entrar", "Fechar"}),
+                         [](const auto& info) { return std::string(info.param.suffix); });
+
+} // namespace
+} // namespace locura::flow

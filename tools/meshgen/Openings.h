@@ -1,0 +1,43 @@
+// Doors and what surrounds them, sized for the door prefabs in the level compiler's openings
+// (1.3 x 2.6 m through two 20 cm walls back to back), and the log front of the cabin in the
+// woods. Leaves are built in their hinge's space: the hinge line is x = 0, z = 0 and the leaf
+// closes along +X, so the prefab's hinge object turns the mesh about the hinge it shows.
+#pragma once
+#include "tools/meshgen/Shapes.h"
+
+namespace locura::meshgen {
+
+/// The prefabs' opening: 1.3 m wide, 2.6 m high, in a reveal 40 cm deep.
+constexpr float kOpeningWidth = 1.3f;
+constexpr float kOpeningHeight = 2.6f;
+constexpr float kRevealDepth = 0.4f;
+/// The leaf's hinge side stands this far from the opening's middle (the prefab's hinge object).
+constexpr float kHingeOffset = 0.53f;
+/// A leaf's size in the frame: 1.04 x 2.48 m, from 1 cm off the hinge line and the floor.
+constexpr float kLeafWidth = 1.04f;
+constexpr float kLeafHeight = 2.48f;
+
+/// Jamb linings across the whole reveal, a head, door stops and moulded casings on both wall
+/// faces; origin at the middle of the threshold.
+Shape DoorArchitrave();
+/// A wooden leaf with four raised panels a side (hinge space).
+Shape DoorLeaf();
+/// The leaf's metal: a lever handle and a keyhole plate on each face, three hinge knuckles on
+/// the hinge line (hinge space).
+Shape DoorHardware();
+/// A riveted iron leaf with strap hinges, cross bands and a pull handle, all of one material
+/// (hinge space).
+Shape DoorIron();
+/// A wardrobe's door 0.94 x 1.9 m with two raised panels and a wooden knob; hinge space with
+/// the hinge at the door's mid-height, its back on z = 0.
+Shape WardrobeDoor();
+/// The wardrobe's carcass 1 x 2 x 0.56 m, open at the front (z = 0) behind its door, with a
+/// plinth, a cornice, a shelf and a hanging rail.
+Shape Wardrobe();
+/// Seven round bars 2.6 m tall between three flat rails riveted at every crossing.
+Shape Bars();
+/// The cabin's front, 6 m of round logs between corner posts, a doorway 1.4 x 2.6 m with its
+/// trim in the middle and a boarded gable up to 4 m; its back on z = 0, its face towards -Z.
+Shape CabinFront();
+
+}  // namespace locura::meshgen
