@@ -170,14 +170,19 @@ struct Source {
     ReadContext ctx;
 };
 
-struct PendingField {
-    Component* component;
-    const TypeInfo* type;
-    const FieldInfo* field;
-    const JsonValue* value;
+/// Where a file entry sits, for its faults: shared by the fields of that entry's components.
+struct EntryPlace {
     Source* source;
     const JsonValue* object;
     int index;
+};
+
+/// A field read but not yet set. Kept small: a large scene holds several for every object.
+struct PendingField {
+    Component* component;  // its Type() names the field in faults
+    const FieldInfo* field;
+    const JsonValue* value;
+    size_t place;  // into Builder::places
 };
 
 struct PendingParent {
@@ -220,6 +225,7 @@ private:
                        Source& src, const JsonValue& obj, int index);
     void SetParents(const std::vector<PendingParent>& parents, Source& src, SceneObject* prefabRoot);
     const TypeInfo* FindType(std::string_view name);
+    size_t PlaceOf(Source& src, const JsonValue& obj, int index);
     std::string CyclePath(const Source& src, SceneObject* child, SceneObject* parent) const;
     void Fault(const Source& src, const JsonValue* obj, int index, std::string_view field, const std::string& why);
 
@@ -228,6 +234,7 @@ private:
     const std::string& contentDir;
     std::deque<Source> sources;  // stable addresses: contexts point at their source
     std::vector<PendingField> fields;
+    std::vector<EntryPlace> places;
     std::vector<std::string> prefabStack;
     std::vector<std::shared_ptr<const JsonDocument>> documents;  // prefab text the pending fields point into
     std::vector<const TypeInfo*> recentTypes;                    // files repeat the same few types
@@ -329,6 +336,7 @@ SceneObject* Builder::ReadObjects(const JsonValue& list, Source& src, bool prefa
     src.ids.Reserve(list.Size());
     // Room for a few fields an object, so a large file does not copy the pending list as it grows.
     fields.reserve(fields.size() + list.Size() * 6);
+    places.reserve(places.size() + list.Size());
     SceneObject* first = nullptr;
     int index = 0;
     for (const JsonValue& obj : list.Items()) {
@@ -526,8 +534,15 @@ void Builder::ReadComponent(const JsonValue& entry, size_t k, SceneObject& objec
         const FieldInfo* field = type->FindField(m.key);
         if (!field) Fault(src, &obj, index, type->name + "." + std::string(m.key), "unknown field of " + type->name);
         else if (field->readOnly) Fault(src, &obj, index, type->name + "." + std::string(m.key), "is read-only");
-        else fields.push_back({component, type, field, &m.value, &src, &obj, index});
+        else fields.push_back({component, field, &m.value, PlaceOf(src, obj, index)});
     }
+}
+
+// The components of one entry follow each other, so they share the last place recorded.
+size_t Builder::PlaceOf(Source& src, const JsonValue& obj, int index) {
+    if (places.empty() || places.back().object != &obj || places.back().source != &src)
+        places.push_back({&src, &obj, index});
+    return places.size() - 1;
 }
 
 // The few types a file uses are compared by name before the registry hashes the name.
@@ -585,18 +600,20 @@ bool Builder::Finish() {
     std::unordered_map<const FieldInfo*, Json> scratch;
     for (const PendingField& f : fields) {
         why.clear();
+        const EntryPlace& place = places[f.place];
         void* target = static_cast<void*>(f.component);
         bool set = false;
         if (f.field->setParsed) {
-            set = f.field->setParsed(target, *f.value, f.source->ctx, why);
+            set = f.field->setParsed(target, *f.value, place.source->ctx, why);
         } else {
             Json& value = scratch[f.field];
             f.value->AssignTo(value);
-            set = f.field->set(target, value, f.source->ctx, why);
+            set = f.field->set(target, value, place.source->ctx, why);
         }
-        if (!set) Fault(*f.source, f.object, f.index, f.type->name + "." + f.field->name, why);
+        if (!set) Fault(*place.source, place.object, place.index, f.component->Type()->name + "." + f.field->name, why);
     }
     fields.clear();
+    places.clear();
     return faults.empty();
 }
 
