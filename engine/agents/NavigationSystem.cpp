@@ -8,6 +8,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/MeshCollider.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 
 #ifdef LOCURA_NO_NAVIGATION
@@ -37,6 +38,14 @@ constexpr float kPlacedTolerance = 0.01f;
 
 bool SameSize(const NavBuildSettings& a, float radius, float height) {
     return std::abs(a.agentRadius - radius) < 1e-4f && std::abs(a.agentHeight - height) < 1e-4f;
+}
+
+/// A switched-on body on the collider's object or above it, shown or not: the collider moves.
+bool HasBody(const Collider& collider) {
+    for (const SceneObject* at = &collider.Object(); at; at = at->Parent())
+        for (const Rigidbody* body : at->GetComponents<Rigidbody>())
+            if (body->Enabled()) return true;
+    return false;
 }
 
 void AddCollider(const Collider& collider, NavGeometry& out) {
@@ -124,14 +133,16 @@ NavGeometry NavigationSystem::CollectGeometry(std::vector<Ref<NavDoorway>>* door
     NavGeometry geometry;
     World* world = World::CurrentOrNull();
     if (!world) return geometry;
-    for (const Collider* c : world->FindComponents<Collider>()) {
-        if (!c->IsActiveAndEnabled() || c->IsTrigger() || c->IsCharacter() || c->AttachedRigidbody()) continue;
+    // Hidden sections count as level too, as a bake would see them: the mesh is built once, and an
+    // enemy woken in a section shown later must find ground there. Switched-off parts do not.
+    for (const Collider* c : world->FindComponents<Collider>(true)) {
+        if (!c->Enabled() || c->IsTrigger() || c->IsCharacter() || HasBody(*c)) continue;
         // A door's leaf moves: its closed place is a doorway, not a wall.
-        if (const auto* door = c->Object().GetComponent<NavDoorway>(); door && door->IsActiveAndEnabled()) continue;
+        if (const auto* door = c->Object().GetComponent<NavDoorway>(); door && door->Enabled()) continue;
         AddCollider(*c, geometry);
     }
-    for (NavDoorway* door : world->FindComponents<NavDoorway>()) {
-        if (!door->IsActiveAndEnabled() || !geometry.AddDoorway(door->ClosedBox())) continue;
+    for (NavDoorway* door : world->FindComponents<NavDoorway>(true)) {
+        if (!door->Enabled() || !geometry.AddDoorway(door->ClosedBox())) continue;
         if (doors) doors->emplace_back(door);
     }
     return geometry;

@@ -86,6 +86,24 @@ TEST_F(Navigation, SceneSettingsShapeTheMeshAndMoversAndRigidBodiesAreNotLevel) 
     EXPECT_TRUE(Nav().MeshFor()->FindPath({0, 0, 0}, {5, 0.5f, 0}, corners)) << "climbs 0.6 m now";
 }
 
+TEST_F(Navigation, HiddenSectionsAreGroundButSwitchedOffWallsAndHiddenBodiesAreNot) {
+    Floor(0, 20);
+    SceneObject* section = Make("section shown later");
+    BoxCollider* far = Box("far floor", {40, -0.5f, 0}, {10, 1, 10});
+    far->Object().SetParent(section);
+    BoxCollider* crate = Box("hidden crate", {40, 1, 0}, {2, 2, 2});
+    crate->Object().AddComponent<Rigidbody>()->SetKinematic(true);
+    crate->Object().SetParent(section);
+    section->SetActive(false);
+    Box("wall switched off", {0, 1, 0}, {0.4f, 2, 12})->SetEnabled(false);
+
+    glm::vec3 ground;
+    EXPECT_TRUE(Nav().MeshFor()->NearestPoint({40, 0, 0}, ground, 0.2f)) << "the hidden section's floor is ground, crate or not";
+    std::vector<glm::vec3> corners;
+    ASSERT_TRUE(Nav().MeshFor()->FindPath({-3, 0, 0}, {3, 0, 0}, corners));
+    EXPECT_EQ(corners.size(), 2u) << "a switched-off wall blocks nothing";
+}
+
 TEST_F(Navigation, TriangleMeshFloorsAndRoundPropsAreLevelToo) {
     auto* floor = Make("mesh floor")->AddComponent<MeshCollider>();
     floor->SetVertices({{-10, 0, -10}, {-10, 0, 10}, {10, 0, 10}, {10, 0, -10}});
