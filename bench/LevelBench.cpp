@@ -9,6 +9,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Screen.h"
+#include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/render/Light.h"
 #include "tests/support/DrawingWindow.h"
@@ -19,6 +20,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <spawn.h>
 #include <string>
 #include <sys/resource.h>
@@ -91,7 +93,46 @@ bool LampOn(World& world) {
     return lamp != nullptr;
 }
 
-void DrawnFrame(benchmark::State& state, const std::string& level) {
+/// A view deeper in than a level's start: the sections the way there shows and hides, where the
+/// player stands and the point he faces.
+struct LevelView {
+    std::string name;
+    std::string level;
+    std::vector<std::string> shown, hidden;
+    glm::vec3 at, towards;
+};
+
+// The busiest view of the first level's upper floor: the bedroom as its television wakes.
+const std::vector<LevelView> kViews = {
+    {"QuelvaBedroomTelevision", "Quelva", {"upstairs"}, {"Cocina"}, {3.63f, 3.081f, 18.35f}, {4.3f, 3.081f, 22.9f}},
+};
+
+/// The object named `name`, hidden ones included (a section waiting for the stairs).
+SceneObject* Named(const World& world, const std::string& name) {
+    SceneObject* found = nullptr;
+    world.ForEachObject([&](SceneObject& o) {
+        if (!found && o.Name() == name) found = &o;
+    });
+    return found;
+}
+
+/// Puts the player where `view` says, with its sections as the way there leaves them.
+std::string GoTo(World& world, const LevelView& view) {
+    for (const std::string& name : view.shown)
+        if (SceneObject* o = Named(world, name)) o->SetActive(true);
+        else return "no \"" + name + "\" to show";
+    for (const std::string& name : view.hidden)
+        if (SceneObject* o = Named(world, name)) o->SetActive(false);
+        else return "no \"" + name + "\" to hide";
+    SceneObject* player = world.FindWithTag("Player");
+    if (!player) return "no player";
+    player->GetTransform().SetPosition(view.at);
+    player->GetTransform().LookAtPoint(view.towards);
+    return "";
+}
+
+void DrawnFrameAt(benchmark::State& state, const std::string& level,
+                  const std::function<std::string(World&)>& goTo) {
     std::string error;
     auto backend = test::OpenDrawingWindow(kWidth, kHeight, error);
     if (!backend) return state.SkipWithError(("no GL context: " + error).c_str());
@@ -99,6 +140,9 @@ void DrawnFrame(benchmark::State& state, const std::string& level) {
     GlRenderer& gl = test::AttachDrawing(world, *backend, kWidth, kHeight);
     if (error = StartLevel(world, level); !error.empty()) return state.SkipWithError(error.c_str());
     if (!LampOn(world)) return state.SkipWithError("the level's player has no lamp");
+    if (goTo) {
+        if (error = goTo(world); !error.empty()) return state.SkipWithError(error.c_str());
+    }
     for (int i = 0; i < 20; ++i) world.Step(1.0f / 20.0f);  // past the fade-in; GPU copies made
     SDL_GL_SwapWindow(backend->Window());
     for (auto _ : state) {
@@ -111,6 +155,12 @@ void DrawnFrame(benchmark::State& state, const std::string& level) {
     state.counters["triangles"] = gl.Stats().triangles;
     state.counters["lights"] = gl.Stats().lights;
     state.SetLabel(backend->ContextDescription());
+}
+
+void DrawnFrame(benchmark::State& state, const std::string& level) { DrawnFrameAt(state, level, nullptr); }
+
+void DrawnFrameOfAView(benchmark::State& state, const LevelView& view) {
+    DrawnFrameAt(state, view.level, [&view](World& world) { return GoTo(world, view); });
 }
 
 /// Peak resident memory, in kilobytes, of the game run in a window on `level` for `frames`
@@ -164,6 +214,11 @@ const bool kRegistered = [] {
             ->UseRealTime()
             ->MinTime(2.0);
     }
+    for (const LevelView& view : kViews)
+        benchmark::RegisterBenchmark(("BM_DrawnFrameOfTheLevel/" + view.name).c_str(), DrawnFrameOfAView, view)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->MinTime(2.0);
     const auto largest = std::max_element(levels.begin(), levels.end(), [](const std::string& a, const std::string& b) {
         return SceneFileSize(a) < SceneFileSize(b);
     });

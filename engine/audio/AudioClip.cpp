@@ -17,7 +17,7 @@ std::map<std::string, AudioClipPtr>& Cache() {
 }
 
 /// Appends the file's frames block by block: sized up front, the vector would be zeroed first
-/// and then written again, which for the start-up music was half of its decoding.
+/// and then written again (a second pass over the 64 s start-up music).
 void ReadAllFrames(SNDFILE* file, const SF_INFO& info, std::vector<float>& samples) {
     constexpr sf_count_t kBlockFrames = 8192;
     std::vector<float> block(static_cast<size_t>(kBlockFrames) * static_cast<size_t>(info.channels));

@@ -65,7 +65,7 @@ struct FontAtlas::Impl {
 
 std::unique_ptr<FontAtlas> FontAtlas::Open(const std::string& path, std::string& error) {
     auto impl = std::make_unique<Impl>();
-    // Read in blocks: a character at a time took most of the first text's frame.
+    // Read in blocks: a character at a time was most of opening the font, on the first text's frame.
     std::string reason;
     if (Storage::ReadFile(path, impl->file, reason) != ReadStatus::Ok)
         return error = "font \"" + path + "\" cannot be read", nullptr;

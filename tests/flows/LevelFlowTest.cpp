@@ -81,7 +81,7 @@ static std::vector<float> ClockAngles(const std::vector<json>& rotations) {
 
 TEST_F(LevelFlow, QuelvaHouseComesAliveOnTheWay) {
     FlowResult r = Solve("Quelva");
-    EXPECT_EQ(Values(r, "rain AudioSource.isPlaying"), (std::vector<json>{true, true})) << "from the hall into the woods";
+    EXPECT_EQ(Values(r, "rain AudioSource.isPlaying"), (std::vector<json>{true, true})) << "from the hall on past the level";
 
     const std::vector<json> typed = Values(r, "arrivalText/textIngles Text.text");
     ASSERT_EQ(typed.size(), 2u) << r.out;
@@ -147,7 +147,7 @@ TEST_F(LevelFlow, QuelvaSecondVisitFindsTheOnceOnlyPiecesSpent) {
     EXPECT_EQ(again.Count("INFO", "Trigger activated!"), 0) << again.out;
     EXPECT_EQ(Values(again, "arrivalText/box SceneObject.active"), (std::vector<json>{false, false})) << again.out;
     EXPECT_EQ(Values(again, "tv/glow Light.enabled"), (std::vector<json>{false, false})) << again.out;
-    EXPECT_NE(again.First("Scene loaded: Cabana"), nullptr) << "the way through is the same\n" << again.out;
+    EXPECT_NE(again.First("Scene loaded: CargandoCabana"), nullptr) << "the way through is the same\n" << again.out;
 }
 
 TEST_F(LevelFlow, CabanaFromTheWoodsToThePhonesCall) {

@@ -6,7 +6,6 @@
 #include "tests/support/ScopedEnv.h"
 
 #include <glm/glm.hpp>
-#include <algorithm>
 #include <optional>
 #include <sstream>
 #include <tuple>
@@ -99,7 +98,8 @@ TEST_F(WindowFlow, TheStartUpTimesLineNamesEveryStepOnceInOrder) {
         FlowResult r = Run(args);
         ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
         if (window && r.First("No window (")) GTEST_SKIP() << "no display";
-        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        const auto first = r.err.find("Start-up times:");
+        EXPECT_EQ(r.err.find("Start-up times:", first + 1), std::string::npos) << "once: " << r.err;
         std::vector<std::string> expected = {"main", "sound", "scene", "shown"};
         if (window) expected.insert(expected.begin() + 1, {"video", "context", "renderer"});
         const auto steps = StartupSteps(r.err);
