@@ -19,6 +19,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <random>
 #include <string>
 #include <sys/wait.h>
@@ -198,6 +201,12 @@ static RunResult PlayIsolated(const std::string& scene, double hours, uint64_t s
 }
 
 int main(int argc, char** argv) {
+#ifdef __GLIBC__
+    // glibc raises its mmap threshold each time a large block is freed, so a film or a clip loaded
+    // again after its first release lands on the heap and stays resident once freed: the size
+    // would grow without a leak. A fixed threshold gives large blocks back when they go.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
     double hours = 0.05;
     uint64_t seed = 15;
     std::string content = LOCURA_CONTENT_DIR;

@@ -23,13 +23,6 @@ std::string CoordinateRangeError() { return "expected finite numbers from -1e9 t
 
 std::string JsonText(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
-bool Codec<glm::quat>::Read(const Json& j, glm::quat& v, ReadContext&, std::string& err) {
-    glm::vec3 euler;
-    if (!ReadFloats<3>(j, &euler[0], err)) return false;
-    v = Transform::EulerToQuat(euler);
-    return true;
-}
-
 Json Codec<glm::quat>::Write(const glm::quat& v) {
     glm::vec3 euler = Transform::QuatToEuler(v);
     return WriteFloats<3>(&euler[0]);
@@ -53,11 +46,7 @@ std::string AssetFilePath(const std::string& contentDir, const std::string& rela
     return std::filesystem::exists(made, ec) ? made.string() : inContent.string();
 }
 
-bool Codec<AssetRef>::Read(const Json& j, AssetRef& v, ReadContext& ctx, std::string& err) {
-    if (j.is_null()) return v.path.clear(), true;
-    if (!j.is_object() || !j.contains("asset") || !j["asset"].is_string())
-        return err = "expected { \"asset\": \"path\" }", false;
-    std::string path = j["asset"].get<std::string>();
+bool ReadAssetPath(const std::string& path, AssetRef& v, ReadContext& ctx, std::string& err) {
     std::string full;
     if (!ContentPath::Resolve(ctx.contentDir, path, full, err)) return false;
     std::error_code ec;
@@ -72,25 +61,38 @@ Json Codec<AssetRef>::Write(const AssetRef& v) {
     return Json{{"asset", v.path}};
 }
 
-bool ReadObjectRef(const Json& j, ReadContext& ctx, SceneObject*& object, std::string& componentType,
-                   std::string& err) {
+namespace {
+template <class J>
+bool ReadObjectRefFrom(const J& j, ReadContext& ctx, SceneObject*& object, std::string& componentType,
+                       std::string& err) {
     object = nullptr;
     componentType.clear();
-    if (j.is_null()) return true;
+    if (json::IsNull(j)) return true;
     // One lookup per key: a scene sets thousands of references.
-    const auto ref = j.is_object() ? j.find("ref") : j.end();
-    if (!j.is_object() || ref == j.end() || !ref->is_string()) return err = "expected { \"ref\": \"id\" } or null", false;
-    for (auto it = j.begin(); it != j.end(); ++it)
-        if (it.key() != "ref" && it.key() != "component") return err = "unknown key \"" + it.key() + "\" in a reference", false;
-    const std::string& id = ref->get_ref<const std::string&>();
-    if (const auto component = j.find("component"); component != j.end()) {
-        if (!component->is_string()) return err = "\"component\" must be a type name", false;
-        componentType = component->get<std::string>();
+    const J* ref = json::Member(j, "ref");
+    if (!ref || !json::IsString(*ref)) return err = "expected { \"ref\": \"id\" } or null", false;
+    const auto other = json::OtherKey(j, [](std::string_view key) { return key == "ref" || key == "component"; });
+    if (other) return err = "unknown key \"" + std::string(*other) + "\" in a reference", false;
+    const std::string id(json::AsString(*ref));
+    if (const J* component = json::Member(j, "component")) {
+        if (!json::IsString(*component)) return err = "\"component\" must be a type name", false;
+        componentType.assign(json::AsString(*component));
         if (!TypeRegistry::Find(componentType)) return err = "unknown component type \"" + componentType + "\"", false;
     }
     object = ctx.resolveObject ? ctx.resolveObject(id) : nullptr;
     if (!object) return err = "dangling reference to \"" + id + "\"", false;
     return true;
+}
+} // namespace
+
+bool ReadObjectRef(const Json& j, ReadContext& ctx, SceneObject*& object, std::string& componentType,
+                   std::string& err) {
+    return ReadObjectRefFrom(j, ctx, object, componentType, err);
+}
+
+bool ReadObjectRef(const JsonValue& j, ReadContext& ctx, SceneObject*& object, std::string& componentType,
+                   std::string& err) {
+    return ReadObjectRefFrom(j, ctx, object, componentType, err);
 }
 
 Component* FindComponentByTypeName(SceneObject& object, const std::string& typeName) {

@@ -2,16 +2,22 @@
 // runner and every other place that reads or writes registered fields.
 //   Codec<T>::Read(json, value, context, error) -> bool   (error says why, without the field name)
 //   Codec<T>::Write(value) -> json
+// The engine's codecs read both nlohmann JSON and a parsed scene file's JsonValue (in place, so
+// a scene's fields are never copied into nlohmann values first), through the accessors below;
+// a codec that reads only nlohmann JSON still works everywhere.
 // Enumerations read a constant's name or its number; declare names with LOCURA_ENUM.
 #pragma once
+#include "engine/core/JsonDocument.h"
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
 
 #include <charconv>
 #include <cmath>
+#include <concepts>
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <nlohmann/json.hpp>
@@ -22,10 +28,68 @@
 
 namespace locura {
 
-using Json = nlohmann::json;
-
 class SceneObject;
 class Component;
+
+// The same questions asked of either form of a value. Whole numbers of a parsed file are signed
+// (larger ones read as floats), as nlohmann JSON made from them is.
+namespace json {
+inline bool IsNull(const Json& j) { return j.is_null(); }
+inline bool IsBool(const Json& j) { return j.is_boolean(); }
+inline bool IsNumber(const Json& j) { return j.is_number(); }
+inline bool IsInteger(const Json& j) { return j.is_number_integer(); }
+inline bool IsUnsigned(const Json& j) { return j.is_number_unsigned(); }
+inline bool IsFloat(const Json& j) { return j.is_number_float(); }
+inline bool IsString(const Json& j) { return j.is_string(); }
+inline bool IsArray(const Json& j) { return j.is_array(); }
+inline bool IsObject(const Json& j) { return j.is_object(); }
+inline bool AsBool(const Json& j) { return j.get<bool>(); }
+inline int64_t AsInt64(const Json& j) { return j.get<int64_t>(); }
+inline uint64_t AsUint64(const Json& j) { return j.get<uint64_t>(); }
+inline double AsDouble(const Json& j) { return j.get<double>(); }
+inline std::string_view AsString(const Json& j) { return j.get_ref<const std::string&>(); }
+inline size_t Size(const Json& j) { return j.size(); }
+inline const Json& At(const Json& j, size_t i) { return j[i]; }
+/// The member `key` of an object, or nullptr.
+inline const Json* Member(const Json& j, std::string_view key) {
+    if (!j.is_object()) return nullptr;
+    auto it = j.find(key);
+    return it == j.end() ? nullptr : &*it;
+}
+/// The first key of an object that `allowed` refuses, if any.
+template <class Allowed>
+std::optional<std::string_view> OtherKey(const Json& j, Allowed&& allowed) {
+    for (auto it = j.begin(); it != j.end(); ++it)
+        if (!allowed(std::string_view(it.key()))) return std::string_view(it.key());
+    return std::nullopt;
+}
+inline std::string IntegerText(const Json& j) { return j.dump(); }
+
+inline bool IsNull(const JsonValue& j) { return j.IsNull(); }
+inline bool IsBool(const JsonValue& j) { return j.IsBool(); }
+inline bool IsNumber(const JsonValue& j) { return j.IsNumber(); }
+inline bool IsInteger(const JsonValue& j) { return j.IsInteger(); }
+inline bool IsUnsigned(const JsonValue&) { return false; }
+inline bool IsFloat(const JsonValue& j) { return j.GetKind() == JsonValue::Kind::Float; }
+inline bool IsString(const JsonValue& j) { return j.IsString(); }
+inline bool IsArray(const JsonValue& j) { return j.IsArray(); }
+inline bool IsObject(const JsonValue& j) { return j.IsObject(); }
+inline bool AsBool(const JsonValue& j) { return j.Bool(); }
+inline int64_t AsInt64(const JsonValue& j) { return j.Integer(); }
+inline uint64_t AsUint64(const JsonValue& j) { return static_cast<uint64_t>(j.Integer()); }
+inline double AsDouble(const JsonValue& j) { return j.Number(); }
+inline std::string_view AsString(const JsonValue& j) { return j.String(); }
+inline size_t Size(const JsonValue& j) { return j.Size(); }
+inline const JsonValue& At(const JsonValue& j, size_t i) { return j.Items()[i]; }
+inline const JsonValue* Member(const JsonValue& j, std::string_view key) { return j.Find(key); }
+template <class Allowed>
+std::optional<std::string_view> OtherKey(const JsonValue& j, Allowed&& allowed) {
+    for (const JsonMember& m : j.Members())
+        if (!allowed(m.key)) return m.key;
+    return std::nullopt;
+}
+inline std::string IntegerText(const JsonValue& j) { return std::to_string(j.Integer()); }
+} // namespace json
 
 /// What a codec may need besides the value: how to find objects by scene-file id, and the
 /// content folder for asset paths.
@@ -86,11 +150,18 @@ std::string EnumName(E value) {
 template <class T, class Enable = void>
 struct Codec;
 
+/// True when Codec<T> reads a parsed JsonValue as well as nlohmann JSON (it says so with
+/// `readsParsed`).
+template <class T>
+concept ReadsParsed = requires { requires Codec<T>::readsParsed; };
+
 template <>
 struct Codec<bool> {
-    static bool Read(const Json& j, bool& v, ReadContext&, std::string& err) {
-        if (!j.is_boolean()) return err = "expected true or false", false;
-        v = j.get<bool>();
+    static constexpr bool readsParsed = true;
+    template <class J>
+    static bool Read(const J& j, bool& v, ReadContext&, std::string& err) {
+        if (!json::IsBool(j)) return err = "expected true or false", false;
+        v = json::AsBool(j);
         return true;
     }
     static Json Write(bool v) { return v; }
@@ -98,19 +169,21 @@ struct Codec<bool> {
 
 template <class T>
 struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
-    static bool Read(const Json& j, T& v, ReadContext&, std::string& err) {
+    static constexpr bool readsParsed = true;
+    template <class J>
+    static bool Read(const J& j, T& v, ReadContext&, std::string& err) {
         using Limits = std::numeric_limits<T>;
-        if (j.is_number_unsigned()) {
-            if (j.get<uint64_t>() > static_cast<uint64_t>(Limits::max())) return OutOfRange(err);
-            return v = static_cast<T>(j.get<uint64_t>()), true;
+        if (json::IsUnsigned(j)) {
+            if (json::AsUint64(j) > static_cast<uint64_t>(Limits::max())) return OutOfRange(err);
+            return v = static_cast<T>(json::AsUint64(j)), true;
         }
-        if (j.is_number_integer()) {
-            int64_t i = j.get<int64_t>();
+        if (json::IsInteger(j)) {
+            int64_t i = json::AsInt64(j);
             if (!std::in_range<T>(i)) return OutOfRange(err);
             return v = static_cast<T>(i), true;
         }
-        if (j.is_number_float()) {
-            double d = j.get<double>();
+        if (json::IsFloat(j)) {
+            double d = json::AsDouble(j);
             if (std::floor(d) != d) return err = "expected a whole number", false;
             // Compared as doubles: the limits of 64-bit types round up, so the top is exclusive.
             if (!(d >= static_cast<double>(Limits::min()) && d < 2.0 * static_cast<double>(Limits::max() / 2 + 1)))
@@ -129,9 +202,11 @@ struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, boo
 
 template <class T>
 struct Codec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
-    static bool Read(const Json& j, T& v, ReadContext&, std::string& err) {
-        if (!j.is_number()) return err = "expected a number", false;
-        double d = j.get<double>();
+    static constexpr bool readsParsed = true;
+    template <class J>
+    static bool Read(const J& j, T& v, ReadContext&, std::string& err) {
+        if (!json::IsNumber(j)) return err = "expected a number", false;
+        double d = json::AsDouble(j);
         const bool fits = std::is_same_v<T, float> ? FitsFloat(d) : std::isfinite(d);
         if (!fits) return err = "expected a finite number", false;
         v = static_cast<T>(d);
@@ -145,10 +220,12 @@ struct Codec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
 
 template <>
 struct Codec<std::string> {
-    static bool Read(const Json& j, std::string& v, ReadContext&, std::string& err) {
-        if (j.is_null()) return v.clear(), true;
-        if (!j.is_string()) return err = "expected a text", false;
-        v = j.get<std::string>();
+    static constexpr bool readsParsed = true;
+    template <class J>
+    static bool Read(const J& j, std::string& v, ReadContext&, std::string& err) {
+        if (json::IsNull(j)) return v.clear(), true;
+        if (!json::IsString(j)) return err = "expected a text", false;
+        v.assign(json::AsString(j));
         return true;
     }
     static Json Write(const std::string& v) { return v; }
@@ -156,11 +233,13 @@ struct Codec<std::string> {
 
 template <class E>
 struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
-    static bool Read(const Json& j, E& v, ReadContext&, std::string& err) {
-        if (j.is_number_integer()) return ReadNumber(j, v, err);
-        if (j.is_string()) {
+    static constexpr bool readsParsed = true;
+    template <class J>
+    static bool Read(const J& j, E& v, ReadContext&, std::string& err) {
+        if (json::IsInteger(j)) return ReadNumber(j, v, err);
+        if (json::IsString(j)) {
             if constexpr (EnumInfo<E>::declared) {
-                std::string s = j.get<std::string>();
+                std::string s(json::AsString(j));
                 for (const auto& [name, number] : EnumInfo<E>::Values())
                     if (s == name) return v = static_cast<E>(number), true;
                 err = "unknown constant \"" + s + "\"";
@@ -170,16 +249,17 @@ struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
         return err = "expected a constant's name or number", false;
     }
     // A number no constant has would be a value the enumeration cannot hold.
-    static bool ReadNumber(const Json& j, E& v, std::string& err) {
+    template <class J>
+    static bool ReadNumber(const J& j, E& v, std::string& err) {
         using U = std::underlying_type_t<E>;
-        if (j.is_number_unsigned() ? j.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<U>::max())
-                                   : !std::in_range<U>(j.get<int64_t>()))
-            return err = "no constant has the number " + j.dump(), false;
-        U number = static_cast<U>(j.get<int64_t>());
+        if (json::IsUnsigned(j) ? json::AsUint64(j) > static_cast<uint64_t>(std::numeric_limits<U>::max())
+                                : !std::in_range<U>(json::AsInt64(j)))
+            return err = "no constant has the number " + json::IntegerText(j), false;
+        U number = static_cast<U>(json::AsInt64(j));
         if constexpr (EnumInfo<E>::declared) {
             bool named = false;
             for (const auto& [name, value] : EnumInfo<E>::Values()) named = named || value == number;
-            if (!named) return err = "no constant has the number " + j.dump(), false;
+            if (!named) return err = "no constant has the number " + json::IntegerText(j), false;
         }
         v = static_cast<E>(number);
         return true;
@@ -191,12 +271,14 @@ struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
     }
 };
 
-template <int N>
-bool ReadFloats(const Json& j, float* out, std::string& err) {
-    if (!j.is_array() || j.size() != N) return err = "expected an array of " + std::to_string(N) + " numbers", false;
+template <int N, class J>
+bool ReadFloats(const J& j, float* out, std::string& err) {
+    if (!json::IsArray(j) || json::Size(j) != N)
+        return err = "expected an array of " + std::to_string(N) + " numbers", false;
     for (int i = 0; i < N; ++i) {
-        if (!j[static_cast<size_t>(i)].is_number()) return err = "expected an array of " + std::to_string(N) + " numbers", false;
-        double d = j[static_cast<size_t>(i)].get<double>();
+        const auto& item = json::At(j, static_cast<size_t>(i));
+        if (!json::IsNumber(item)) return err = "expected an array of " + std::to_string(N) + " numbers", false;
+        double d = json::AsDouble(item);
         if (!FiniteIn(d, kMaxCoordinate)) return err = CoordinateRangeError(), false;
         out[i] = static_cast<float>(d);
     }
@@ -213,24 +295,36 @@ Json WriteFloats(const float* in) {
 template <int N>
 struct Codec<glm::vec<N, float, glm::defaultp>> {
     using V = glm::vec<N, float, glm::defaultp>;
-    static bool Read(const Json& j, V& v, ReadContext&, std::string& err) { return ReadFloats<N>(j, &v[0], err); }
+    static constexpr bool readsParsed = true;
+    template <class J>
+    static bool Read(const J& j, V& v, ReadContext&, std::string& err) { return ReadFloats<N>(j, &v[0], err); }
     static Json Write(const V& v) { return WriteFloats<N>(&v[0]); }
 };
 
 /// Rotations are written as Euler angles in degrees.
 template <>
 struct Codec<glm::quat> {
-    static bool Read(const Json& j, glm::quat& v, ReadContext&, std::string& err);
+    static constexpr bool readsParsed = true;
+    template <class J>
+    static bool Read(const J& j, glm::quat& v, ReadContext&, std::string& err) {
+        glm::vec3 euler;
+        if (!ReadFloats<3>(j, &euler[0], err)) return false;
+        v = Transform::EulerToQuat(euler);
+        return true;
+    }
     static Json Write(const glm::quat& v);
 };
 
 template <class T>
 struct Codec<std::vector<T>> {
-    static bool Read(const Json& j, std::vector<T>& v, ReadContext& ctx, std::string& err) {
-        if (!j.is_array()) return err = "expected an array", false;
-        std::vector<T> out(j.size());
-        for (size_t i = 0; i < j.size(); ++i) {
-            if (!Codec<T>::Read(j[i], out[i], ctx, err)) {
+    static constexpr bool readsParsed = ReadsParsed<T>;
+    template <class J>
+        requires(std::same_as<J, Json> || ReadsParsed<T>)
+    static bool Read(const J& j, std::vector<T>& v, ReadContext& ctx, std::string& err) {
+        if (!json::IsArray(j)) return err = "expected an array", false;
+        std::vector<T> out(json::Size(j));
+        for (size_t i = 0; i < out.size(); ++i) {
+            if (!Codec<T>::Read(json::At(j, i), out[i], ctx, err)) {
                 err = "item " + std::to_string(i) + ": " + err;
                 return false;
             }
@@ -252,14 +346,26 @@ struct AssetRef {
     bool operator==(const AssetRef&) const = default;
 };
 
+/// Checks that `path` names a file inside the content folder and sets `v` to it.
+bool ReadAssetPath(const std::string& path, AssetRef& v, ReadContext& ctx, std::string& err);
+
 template <>
 struct Codec<AssetRef> {
-    static bool Read(const Json& j, AssetRef& v, ReadContext& ctx, std::string& err);
+    static constexpr bool readsParsed = true;
+    template <class J>
+    static bool Read(const J& j, AssetRef& v, ReadContext& ctx, std::string& err) {
+        if (json::IsNull(j)) return v.path.clear(), true;
+        const auto* asset = json::Member(j, "asset");
+        if (!asset || !json::IsString(*asset)) return err = "expected { \"asset\": \"path\" }", false;
+        return ReadAssetPath(std::string(json::AsString(*asset)), v, ctx, err);
+    }
     static Json Write(const AssetRef& v);
 };
 
 // References: { "ref": "id" } or { "ref": "id", "component": "Type" }, null for none.
 bool ReadObjectRef(const Json& j, ReadContext& ctx, SceneObject*& object, std::string& componentType,
+                   std::string& err);
+bool ReadObjectRef(const JsonValue& j, ReadContext& ctx, SceneObject*& object, std::string& componentType,
                    std::string& err);
 /// The first component on `object` of registered type `typeName` that is also a T (by cast).
 Component* FindComponentByTypeName(SceneObject& object, const std::string& typeName);
@@ -267,7 +373,9 @@ Json WriteObjectRef(const SceneObject* object, const Component* component);
 
 template <class T>
 struct Codec<Ref<T>> {
-    static bool Read(const Json& j, Ref<T>& v, ReadContext& ctx, std::string& err) {
+    static constexpr bool readsParsed = true;
+    template <class J>
+    static bool Read(const J& j, Ref<T>& v, ReadContext& ctx, std::string& err) {
         SceneObject* object = nullptr;
         std::string typeName;
         if (!ReadObjectRef(j, ctx, object, typeName, err)) return false;

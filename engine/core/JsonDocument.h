@@ -1,9 +1,9 @@
 // A read-only JSON document parsed in one pass into a few large blocks, for scene and prefab
 // files: a 10,000-object scene loads without one allocation per value. Strings without escapes
-// point into the document's text; members keep the file's order. Values that go on to a field
-// become nlohmann JSON (ToJson) so every field still reads through its Codec.
+// point into the document's text; members keep the file's order. Codecs read field values
+// straight from a parsed value; ToJson makes nlohmann JSON for the codecs that read only that.
 #pragma once
-#include "engine/core/Codec.h"
+#include <nlohmann/json.hpp>
 
 #include <cstdint>
 #include <memory>
@@ -13,6 +13,8 @@
 #include <vector>
 
 namespace locura {
+
+using Json = nlohmann::json;
 
 struct JsonMember;
 

@@ -9,6 +9,7 @@
 #include "engine/core/World.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <deque>
 #include <filesystem>
@@ -99,29 +100,89 @@ bool ReadVec3(const JsonValue& v, glm::vec3& out, std::string& why) {
     return ok;
 }
 
-struct StringHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+/// The ids of one file's objects. Entries sit in a dense array in the order they came; a
+/// power-of-two index of entry numbers is probed linearly. Keys view the file's text (or the
+/// builder's own strings for ids inside an instance), so a 10,000-object file makes no string
+/// and no node per id, and a lookup touches the small index and one entry.
+class IdTable {
+public:
+    void Reserve(size_t count) {
+        entries.reserve(count);
+        if (index.size() < count * 2) Rehash(std::bit_ceil(std::max<size_t>(16, count * 2)));
+    }
+    /// False (nothing changed) when `key` is already in.
+    bool Insert(std::string_view key, SceneObject* object) {
+        const size_t hash = std::hash<std::string_view>{}(key);
+        if (Locate(key, hash) != kNone) return false;
+        if ((entries.size() + 1) * 2 > index.size()) Rehash(std::max<size_t>(16, index.size() * 2));
+        entries.push_back({key, object, hash});
+        Place(static_cast<uint32_t>(entries.size()), hash);
+        return true;
+    }
+    SceneObject* Find(std::string_view key) const {
+        const uint32_t at = index.empty() ? kNone : Locate(key, std::hash<std::string_view>{}(key));
+        return at == kNone ? nullptr : entries[at].object;
+    }
+    template <class Fn>
+    void ForEach(Fn&& fn) const {
+        for (const Entry& e : entries) fn(e.key, e.object);
+    }
+
+private:
+    struct Entry {
+        std::string_view key;
+        SceneObject* object;
+        size_t hash;
+    };
+    static constexpr uint32_t kNone = UINT32_MAX;
+
+    uint32_t Locate(std::string_view key, size_t hash) const {
+        if (index.empty()) return kNone;
+        const size_t mask = index.size() - 1;
+        for (size_t at = hash & mask; index[at] != 0; at = (at + 1) & mask) {
+            const Entry& e = entries[index[at] - 1];
+            if (e.hash == hash && e.key == key) return index[at] - 1;
+        }
+        return kNone;
+    }
+    void Place(uint32_t slot, size_t hash) {
+        const size_t mask = index.size() - 1;
+        size_t at = hash & mask;
+        while (index[at] != 0) at = (at + 1) & mask;
+        index[at] = slot;
+    }
+    void Rehash(size_t size) {
+        index.assign(size, 0);
+        for (size_t i = 0; i < entries.size(); ++i) Place(static_cast<uint32_t>(i + 1), entries[i].hash);
+    }
+
+    std::vector<Entry> entries;
+    std::vector<uint32_t> index;  // entry number + 1; 0 is empty
 };
-using IdMap = std::unordered_map<std::string, SceneObject*, StringHash, std::equal_to<>>;
 
 /// One file being read: the file built, or one prefab instance inside it.
 struct Source {
     std::string label;     // "prefabs/ScreenFade.prefab.json"
     std::string chain;     // where an instance sits: instance "fade" of scenes/A.scene.json
     std::string idPrefix;  // FileIds of its objects start with this ("fade/")
-    IdMap ids;
+    IdTable ids;
+    std::deque<std::string> idTexts;  // ids made here ("fade/door") that the table views
     ReadContext ctx;
 };
 
-struct PendingField {
-    Component* component;
-    const TypeInfo* type;
-    const FieldInfo* field;
-    const JsonValue* value;
+/// Where a file entry sits, for its faults: shared by the fields of that entry's components.
+struct EntryPlace {
     Source* source;
     const JsonValue* object;
     int index;
+};
+
+/// A field read but not yet set. Kept small: a large scene holds several for every object.
+struct PendingField {
+    Component* component;  // its Type() names the field in faults
+    const FieldInfo* field;
+    const JsonValue* value;
+    size_t place;  // into Builder::places
 };
 
 struct PendingParent {
@@ -164,6 +225,7 @@ private:
                        Source& src, const JsonValue& obj, int index);
     void SetParents(const std::vector<PendingParent>& parents, Source& src, SceneObject* prefabRoot);
     const TypeInfo* FindType(std::string_view name);
+    size_t PlaceOf(Source& src, const JsonValue& obj, int index);
     std::string CyclePath(const Source& src, SceneObject* child, SceneObject* parent) const;
     void Fault(const Source& src, const JsonValue* obj, int index, std::string_view field, const std::string& why);
 
@@ -172,6 +234,7 @@ private:
     const std::string& contentDir;
     std::deque<Source> sources;  // stable addresses: contexts point at their source
     std::vector<PendingField> fields;
+    std::vector<EntryPlace> places;
     std::vector<std::string> prefabStack;
     std::vector<std::shared_ptr<const JsonDocument>> documents;  // prefab text the pending fields point into
     std::vector<const TypeInfo*> recentTypes;                    // files repeat the same few types
@@ -193,10 +256,7 @@ Source& Builder::NewSource(std::string label, std::string chain, std::string idP
     src.chain = std::move(chain);
     src.idPrefix = std::move(idPrefix);
     src.ctx.contentDir = contentDir;
-    src.ctx.resolveObject = [s = &src](const std::string& id) -> SceneObject* {
-        auto it = s->ids.find(id);
-        return it == s->ids.end() ? nullptr : it->second;
-    };
+    src.ctx.resolveObject = [s = &src](const std::string& id) -> SceneObject* { return s->ids.Find(id); };
     return src;
 }
 
@@ -273,9 +333,10 @@ SceneObject* Builder::ReadPrefabDocument(const JsonValue& doc, Source& src, cons
 SceneObject* Builder::ReadObjects(const JsonValue& list, Source& src, bool prefab) {
     std::vector<PendingParent> parents;
     parents.reserve(list.Size());
-    src.ids.reserve(src.ids.size() + list.Size());
+    src.ids.Reserve(list.Size());
     // Room for a few fields an object, so a large file does not copy the pending list as it grows.
     fields.reserve(fields.size() + list.Size() * 6);
+    places.reserve(places.size() + list.Size());
     SceneObject* first = nullptr;
     int index = 0;
     for (const JsonValue& obj : list.Items()) {
@@ -316,7 +377,7 @@ SceneObject* Builder::ReadObject(const JsonValue& obj, int index, Source& src, s
     }
     if (!id.empty()) {
         object->SetFileId(src.idPrefix.empty() ? std::string(id) : src.idPrefix + std::string(id));
-        if (!src.ids.emplace(id, object).second)
+        if (!src.ids.Insert(id, object))
             Fault(src, &obj, index, "id", "duplicate id \"" + std::string(id) + "\"");
     }
     ApplyKeys(obj, index, src, *object, prefab != nullptr);
@@ -335,14 +396,13 @@ SceneObject* Builder::ReadObject(const JsonValue& obj, int index, Source& src, s
 // instance placed earlier in this file, as they go over an instance's root.
 SceneObject* Builder::OverrideInstanceObject(const JsonValue& obj, int index, Source& src, std::string_view id,
                                              const JsonValue* components) {
-    auto it = src.ids.find(id);
-    if (it == src.ids.end()) {
+    SceneObject* object = src.ids.Find(id);
+    if (!object) {
         Fault(src, &obj, index, "id", "\"/\" cannot be part of an id: it separates prefab instances");
         return nullptr;
     }
     for (const char* key : {"prefab", "parent"})
         if (obj.Find(key)) Fault(src, &obj, index, key, "an entry over an instance's object cannot change its " + std::string(key));
-    SceneObject* object = it->second;
     ApplyKeys(obj, index, src, *object, true);
     if (components) ReadComponents(*components, *object, true, src, obj, index);
     return object;
@@ -386,7 +446,9 @@ SceneObject* Builder::PlacePrefab(const JsonValue& value, std::string_view id, S
     SceneObject* root = ReadPrefabDocument(doc->Root(), inner, stem);
     if (!root) return placeholder();
     if (!id.empty())
-        for (const auto& [local, object] : inner.ids) outer.ids.emplace(ids + "/" + local, object);
+        inner.ids.ForEach([&](std::string_view local, SceneObject* object) {
+            outer.ids.Insert(outer.idTexts.emplace_back(ids + "/" + std::string(local)), object);
+        });
     return root;
 }
 
@@ -472,8 +534,15 @@ void Builder::ReadComponent(const JsonValue& entry, size_t k, SceneObject& objec
         const FieldInfo* field = type->FindField(m.key);
         if (!field) Fault(src, &obj, index, type->name + "." + std::string(m.key), "unknown field of " + type->name);
         else if (field->readOnly) Fault(src, &obj, index, type->name + "." + std::string(m.key), "is read-only");
-        else fields.push_back({component, type, field, &m.value, &src, &obj, index});
+        else fields.push_back({component, field, &m.value, PlaceOf(src, obj, index)});
     }
+}
+
+// The components of one entry follow each other, so they share the last place recorded.
+size_t Builder::PlaceOf(Source& src, const JsonValue& obj, int index) {
+    if (places.empty() || places.back().object != &obj || places.back().source != &src)
+        places.push_back({&src, &obj, index});
+    return places.size() - 1;
 }
 
 // The few types a file uses are compared by name before the registry hashes the name.
@@ -499,14 +568,14 @@ void Builder::SetParents(const std::vector<PendingParent>& parents, Source& src,
             Fault(src, p.object, p.index, "parent", "the first object of a prefab is its root and has no parent");
             continue;
         }
-        auto it = src.ids.find(p.parentId);
-        if (it == src.ids.end()) {
+        SceneObject* parentObject = src.ids.Find(p.parentId);
+        if (!parentObject) {
             Fault(src, p.object, p.index, "parent", "no object \"" + std::string(p.parentId) + "\" in this file");
             continue;
         }
-        Transform& parent = it->second->GetTransform();
+        Transform& parent = parentObject->GetTransform();
         if (parent.IsChildOf(&child)) {
-            Fault(src, p.object, p.index, "parent", "parent cycle: " + CyclePath(src, p.child, it->second));
+            Fault(src, p.object, p.index, "parent", "parent cycle: " + CyclePath(src, p.child, parentObject));
             continue;
         }
         child.SetParent(&parent, false);
@@ -526,16 +595,25 @@ std::string Builder::CyclePath(const Source& src, SceneObject* child, SceneObjec
 
 bool Builder::Finish() {
     std::string why;
-    // One scratch value per field: the same field of ten thousand objects reuses its storage.
+    // Fields whose codec reads only nlohmann JSON get one scratch value per field: the same
+    // field of ten thousand objects reuses its storage.
     std::unordered_map<const FieldInfo*, Json> scratch;
     for (const PendingField& f : fields) {
         why.clear();
-        Json& value = scratch[f.field];
-        f.value->AssignTo(value);
-        if (!f.field->set(static_cast<void*>(f.component), value, f.source->ctx, why))
-            Fault(*f.source, f.object, f.index, f.type->name + "." + f.field->name, why);
+        const EntryPlace& place = places[f.place];
+        void* target = static_cast<void*>(f.component);
+        bool set = false;
+        if (f.field->setParsed) {
+            set = f.field->setParsed(target, *f.value, place.source->ctx, why);
+        } else {
+            Json& value = scratch[f.field];
+            f.value->AssignTo(value);
+            set = f.field->set(target, value, place.source->ctx, why);
+        }
+        if (!set) Fault(*place.source, place.object, place.index, f.component->Type()->name + "." + f.field->name, why);
     }
     fields.clear();
+    places.clear();
     return faults.empty();
 }
 

@@ -28,6 +28,9 @@ struct FieldInfo {
     bool readOnly = false;
     /// target: the Component* (or SceneObject* for the object type).
     std::function<bool(void* target, const Json& value, ReadContext& ctx, std::string& err)> set;
+    /// The same from a parsed file's value, when the field's codec reads one (empty otherwise:
+    /// the value then goes through nlohmann JSON and `set`).
+    std::function<bool(void* target, const JsonValue& value, ReadContext& ctx, std::string& err)> setParsed;
     std::function<Json(const void* target)> get;
 };
 
@@ -161,6 +164,10 @@ public:
         f.set = [member](void* target, const Json& j, ReadContext& ctx, std::string& err) {
             return Codec<M>::Read(j, TargetAs<T>(target)->*member, ctx, err);
         };
+        if constexpr (ReadsParsed<M>)
+            f.setParsed = [member](void* target, const JsonValue& j, ReadContext& ctx, std::string& err) {
+                return Codec<M>::Read(j, TargetAs<T>(target)->*member, ctx, err);
+            };
         f.get = [member](const void* target) {
             return Codec<M>::Write(TargetAs<T>(const_cast<void*>(target))->*member);
         };
@@ -194,11 +201,12 @@ public:
             f.set = [](void*, const Json&, ReadContext&, std::string& err) { return err = "is read-only", false; };
         } else {
             f.set = [setter](void* target, const Json& j, ReadContext& ctx, std::string& err) {
-                V value{};
-                if (!Codec<V>::Read(j, value, ctx, err)) return false;
-                (TargetAs<T>(target)->*setter)(value);
-                return true;
+                return SetThrough<V>(setter, target, j, ctx, err);
             };
+            if constexpr (ReadsParsed<V>)
+                f.setParsed = [setter](void* target, const JsonValue& j, ReadContext& ctx, std::string& err) {
+                    return SetThrough<V>(setter, target, j, ctx, err);
+                };
         }
         info.fields.push_back(std::move(f));
         return *this;
@@ -239,6 +247,14 @@ public:
     }
 
 private:
+    template <class V, class S, class J>
+    static bool SetThrough(S setter, void* target, const J& j, ReadContext& ctx, std::string& err) {
+        V value{};
+        if (!Codec<V>::Read(j, value, ctx, err)) return false;
+        (TargetAs<T>(target)->*setter)(value);
+        return true;
+    }
+
     template <class R, class F>
     ClassBuilder& AddOp0(const char* name, F fn) {
         OpInfo op;

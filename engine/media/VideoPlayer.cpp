@@ -182,12 +182,24 @@ void VideoPlayer::StartSound() {
     source->Play();
 }
 
+void VideoPlayer::OnDeactivated() {
+    Stop();
+    // The sound source still holds the film's decoded sound as its clip.
+    if (AudioSource* source = SoundSource(); source && decoder && source->clip == decoder->Sound()) source->clip = nullptr;
+    Release();
+}
+
 void VideoPlayer::OnDestroy() {
     if (playing)
         if (AudioSource* source = SoundSource()) source->Stop();
     playing = false;
+    Release();
+}
+
+void VideoPlayer::Release() {
     ownTexture.reset();
     decoder.reset();
+    openedPath.clear();
 }
 
 } // namespace locura

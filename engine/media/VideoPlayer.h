@@ -6,7 +6,9 @@
 // runs and real time in the window (SetClock); it stands still while the sound device is held
 // because the app is away. The sound plays on audioOutput, or on an AudioSource of the player's
 // object (one is added when there is none). A missing or undecodable film logs one ERROR
-// naming it and ends at once: loopPointReached fires on the next frame.
+// naming it and ends at once: loopPointReached fires on the next frame. A player whose object is
+// switched off stops and lets go of its film (the read file, the decoded sound, its own texture),
+// since a film left on a phone's menu would hold megabytes; Play opens it again.
 #pragma once
 #include "engine/core/Codec.h"
 #include "engine/core/Component.h"
@@ -72,6 +74,7 @@ public:
 
     void OnStart() override;
     void OnFrame() override;
+    void OnDeactivated() override;
     void OnDestroy() override;
 
 private:
@@ -80,6 +83,7 @@ private:
     AudioSource* SoundSource();
     bool Away() const;
     void Finish();
+    void Release();
 
     std::unique_ptr<VideoDecoder> decoder;
     std::string openedPath;

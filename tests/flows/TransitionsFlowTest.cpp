@@ -1,8 +1,8 @@
 // The pieces between and around the scenes of the chain, on the shipped content and the real
 // binary, headless: a level's loading screen (its progress, its picture held, its language, its
 // heartbeat at the stored effects volume), the menu's and the credits' music at the stored music
-// volume, the menu's theme on its buttons and labels, the intro film replayed from the extras
-// through the video player controller, and the keypad's buttons in the saved language.
+// volume, the menu's theme on its buttons and labels, the intro film shown through the video
+// player controller, and the keypad's buttons in the saved language.
 #include "tests/flows/FlowFixture.h"
 
 #include <fstream>
@@ -124,35 +124,24 @@ TEST_F(TransitionsFlow, TheMenuWearsItsThemeOnButtonsAndLabels) {
     }
 }
 
-// The extras' film button plays the intro on its own screen over the menu, holding the menu's
-// music; the film's end, or back, takes the screen away and lets the music go on.
-TEST_F(TransitionsFlow, TheExtrasPlayTheIntroFilmThroughTheVideoPlayerController) {
-    const char* screenProbes = "print introFilm VideoPlayer isPlaying\nprint filmPanel SceneObject active\n"
-                               "print MusicaMenu AudioSource isPlaying\n";
-    std::string script = "0.8 print introFilm VideoPlayer isPlaying\n"
-                         "1.0 touch down 0 405 230\n1.1 touch up 0 405 230\n"  // extras
-                         "1.5 touch down 0 640 290\n1.6 touch up 0 640 290\n";  // the film
-    for (const char* at : {"3.0 ", "14.0 "}) {
-        std::istringstream probes(screenProbes);
-        for (std::string line; std::getline(probes, line);) script += at + line + "\n";
-    }
-    script += "14.5 touch down 0 640 290\n14.6 touch up 0 640 290\n"  // again, then back (bottom right)
-              "16.0 touch down 0 1110 70\n16.1 touch up 0 1110 70\n"
-              "16.5 print filmPanel SceneObject active\n16.5 print introFilm VideoPlayer isPlaying\n17 quit\n";
-    FlowResult r = Play("Menu", script);
+// The intro film is shown through the video player controller beside the intro's own player,
+// which fades on at its end: stopped through the controller the film never ends, played again it
+// starts over and its end, 12 s on, fades into Quelva's loading screen.
+TEST_F(TransitionsFlow, TheIntroFilmPlaysThroughTheVideoPlayerController) {
+    FlowResult r = Play("Intro", "1.0 print video VideoPlayer isPlaying\n"
+                                 "3.0 call video VideoPlayerController StopVideo\n"
+                                 "3.1 print video VideoPlayer isPlaying\n"
+                                 "4.0 call video VideoPlayerController PlayVideo\n"
+                                 "4.1 print video VideoPlayer frame\n17.0 quit\n");
     ExpectClean(r);
-    using Lines = std::vector<std::string>;
-    EXPECT_EQ(r.Texts("print introFilm VideoPlayer.isPlaying"),
-              (Lines{"print introFilm VideoPlayer.isPlaying = false", "print introFilm VideoPlayer.isPlaying = true",
-                     "print introFilm VideoPlayer.isPlaying = false", "print introFilm VideoPlayer.isPlaying = false"}))
-        << "waits for its button, plays, ends after its 12 s, and back stops the second showing\n" << r.out;
-    EXPECT_EQ(r.Texts("print filmPanel SceneObject.active"),
-              (Lines{"print filmPanel SceneObject.active = true", "print filmPanel SceneObject.active = false",
-                     "print filmPanel SceneObject.active = false"}))
-        << r.out;
-    EXPECT_EQ(r.Texts("print MusicaMenu AudioSource.isPlaying"),
-              (Lines{"print MusicaMenu AudioSource.isPlaying = false", "print MusicaMenu AudioSource.isPlaying = true"}))
-        << "held while the film plays\n" << r.out;
+    EXPECT_EQ(r.Texts("print video VideoPlayer.isPlaying"),
+              (std::vector<std::string>{"print video VideoPlayer.isPlaying = true",
+                                        "print video VideoPlayer.isPlaying = false"}))
+        << "playing from the start, stopped on request\n" << r.out;
+    EXPECT_LE(Value(r, "video VideoPlayer.frame").get<int>(), 3) << "played again from its first pictures";
+    const FlowLine* fade = r.First("Cambiando a la escena: CargandoQuelva");
+    ASSERT_NE(fade, nullptr) << r.out;
+    EXPECT_NEAR(fade->clock, 16.0, 0.05) << "12 s after it was played again, not at 12 s";
 }
 
 struct KeypadLanguage {

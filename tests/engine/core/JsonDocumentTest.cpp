@@ -1,3 +1,4 @@
+#include "engine/core/Codec.h"
 #include "engine/core/JsonDocument.h"
 
 #include <gtest/gtest.h>

@@ -79,5 +79,40 @@ TEST_F(InstanceOverride, AnEntryMustNameAPlacedObjectAndKeepItsPlace) {
                   R"(T.scene.json: object "room/lamp": field "parent": an entry over an instance's object cannot change its parent)"}));
 }
 
+// Ids are kept in one table per file that grows as instances add theirs: every instance's
+// objects stay reachable by their own "<instance>/<id>", from entries and from references.
+TEST_F(InstanceOverride, EveryInstanceOfManyKeepsItsOwnIds) {
+    constexpr int kLamps = 60;
+    std::string objects;
+    for (int i = 0; i < kLamps; ++i) {
+        const std::string id = "l" + std::to_string(i);
+        objects += (i ? ",\n" : "") + std::string(R"({ "id": ")") + id + R"(", "prefab": "prefabs/Lamp" },)";
+        objects += R"({ "id": ")" + id + R"(/bulb", "tag": "T)" + std::to_string(i) + R"(" })";
+    }
+    objects += R"(, { "id": "switch", "parent": "l7", "components": [ { "type": "Light", "intensity": 3 } ] })";
+    auto staging = world.NewStagingScene("T");
+    std::string error;
+    ASSERT_TRUE(SceneFile::BuildFromText(R"({ "format": "locura-scene/1", "objects": [)" + objects + "] }",
+                                         "T.scene.json", content.string(), world, *staging, error))
+        << error;
+    int bulbs = 0;
+    for (SceneObject* o : staging->Objects()) {
+        const std::string& id = o->FileId();
+        if (!id.ends_with("/bulb")) continue;
+        ++bulbs;
+        EXPECT_EQ(o->Tag(), "T" + id.substr(1, id.size() - 6)) << id;
+        EXPECT_EQ(o->Parent()->FileId(), id.substr(0, id.size() - 5)) << id;
+    }
+    EXPECT_EQ(bulbs, kLamps);
+    SceneObject* light = nullptr;
+    for (SceneObject* o : staging->Objects())
+        if (o->FileId() == "switch") light = o;
+    ASSERT_NE(light, nullptr);
+    EXPECT_EQ(light->Parent()->FileId(), "l7");
+    EXPECT_EQ(Check(objects + R"(, { "id": "l60/bulb", "tag": "X" })"),
+              (std::vector<std::string>{
+                  R"(T.scene.json: object "l60/bulb": field "id": "/" cannot be part of an id: it separates prefab instances)"}));
+}
+
 } // namespace
 } // namespace locura::test

@@ -107,6 +107,26 @@ TEST_F(VideoPlayerTest, PauseHoldsPictureAndSoundAndStopGoesBackToTheStart) {
     EXPECT_EQ(ends, 1) << "played again from the start: a whole second";
 }
 
+TEST_F(VideoPlayerTest, SwitchedOffItStopsAndLetsGoOfItsFilmAndPlaysAgainOnceBack) {
+    player->Play();
+    Play(4);
+    ASSERT_TRUE(source->IsPlaying());
+    ASSERT_NE(source->clip, nullptr) << "the film's sound";
+    player->Object().SetActive(false);
+    EXPECT_FALSE(player->IsPlaying());
+    EXPECT_FALSE(source->IsPlaying());
+    EXPECT_EQ(player->Frame(), -1) << "the film is closed";
+    EXPECT_EQ(source->clip, nullptr) << "its decoded sound goes with it";
+    EXPECT_EQ(ends, 0) << "switched off is not an end";
+
+    player->Object().SetActive(true);
+    player->Play();
+    EXPECT_TRUE(player->IsPlaying());
+    EXPECT_EQ(player->Frame(), 0) << "opened again, from the start";
+    Play(16);
+    EXPECT_EQ(ends, 1);
+}
+
 TEST_F(VideoPlayerTest, ALoopingFilmEndsAtEveryPassAndPlaysOn) {
     player->isLooping = true;
     player->Play();
