@@ -338,10 +338,11 @@ private:
 bool Builder::BuildStreamedScene(std::string text, JsonDocument& doc, const std::string& label, std::string& why) {
     Source& src = NewSource(label, "", "");
     src.streamed = &doc;
-    // The object count is unknown until the end: a guess from the text's size (an entry is
-    // rarely under 64 bytes) keeps the lists from being copied as they grow.
+    // The object count is unknown until the end: a guess from the text's size (a few hundred
+    // bytes an entry) spares most of the lists' growing without an id index too big for the cache.
+    constexpr size_t kBytesPerEntry = 256;
     constexpr size_t kMaxGuess = 65536;
-    ObjectList list(*this, src, false, std::min(text.size() / 64, kMaxGuess));
+    ObjectList list(*this, src, false, std::min(text.size() / kBytesPerEntry, kMaxGuess));
     if (!doc.ParseStreaming(std::move(text), "objects", [&list](const JsonValue& obj) { list.Add(obj); }, why))
         return false;
     list.End();
