@@ -155,9 +155,16 @@ struct Codec;
 template <class T>
 concept ReadsParsed = requires { requires Codec<T>::readsParsed; };
 
+/// True when Codec<T> reads a value from the value alone (it says so with `readsAlone`): no
+/// reference to resolve, nothing of any other object or field. A scene build sets such a field
+/// as soon as it reads it rather than once every object exists.
+template <class T>
+concept ReadsAlone = requires { requires Codec<T>::readsAlone; };
+
 template <>
 struct Codec<bool> {
     static constexpr bool readsParsed = true;
+    static constexpr bool readsAlone = true;
     template <class J>
     static bool Read(const J& j, bool& v, ReadContext&, std::string& err) {
         if (!json::IsBool(j)) return err = "expected true or false", false;
@@ -170,6 +177,7 @@ struct Codec<bool> {
 template <class T>
 struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
     static constexpr bool readsParsed = true;
+    static constexpr bool readsAlone = true;
     template <class J>
     static bool Read(const J& j, T& v, ReadContext&, std::string& err) {
         using Limits = std::numeric_limits<T>;
@@ -203,6 +211,7 @@ struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, boo
 template <class T>
 struct Codec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     static constexpr bool readsParsed = true;
+    static constexpr bool readsAlone = true;
     template <class J>
     static bool Read(const J& j, T& v, ReadContext&, std::string& err) {
         if (!json::IsNumber(j)) return err = "expected a number", false;
@@ -221,6 +230,7 @@ struct Codec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
 template <>
 struct Codec<std::string> {
     static constexpr bool readsParsed = true;
+    static constexpr bool readsAlone = true;
     template <class J>
     static bool Read(const J& j, std::string& v, ReadContext&, std::string& err) {
         if (json::IsNull(j)) return v.clear(), true;
@@ -234,6 +244,7 @@ struct Codec<std::string> {
 template <class E>
 struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
     static constexpr bool readsParsed = true;
+    static constexpr bool readsAlone = true;
     template <class J>
     static bool Read(const J& j, E& v, ReadContext&, std::string& err) {
         if (json::IsInteger(j)) return ReadNumber(j, v, err);
@@ -296,6 +307,7 @@ template <int N>
 struct Codec<glm::vec<N, float, glm::defaultp>> {
     using V = glm::vec<N, float, glm::defaultp>;
     static constexpr bool readsParsed = true;
+    static constexpr bool readsAlone = true;
     template <class J>
     static bool Read(const J& j, V& v, ReadContext&, std::string& err) { return ReadFloats<N>(j, &v[0], err); }
     static Json Write(const V& v) { return WriteFloats<N>(&v[0]); }
@@ -305,6 +317,7 @@ struct Codec<glm::vec<N, float, glm::defaultp>> {
 template <>
 struct Codec<glm::quat> {
     static constexpr bool readsParsed = true;
+    static constexpr bool readsAlone = true;
     template <class J>
     static bool Read(const J& j, glm::quat& v, ReadContext&, std::string& err) {
         glm::vec3 euler;
@@ -318,6 +331,7 @@ struct Codec<glm::quat> {
 template <class T>
 struct Codec<std::vector<T>> {
     static constexpr bool readsParsed = ReadsParsed<T>;
+    static constexpr bool readsAlone = ReadsAlone<T>;
     template <class J>
         requires(std::same_as<J, Json> || ReadsParsed<T>)
     static bool Read(const J& j, std::vector<T>& v, ReadContext& ctx, std::string& err) {

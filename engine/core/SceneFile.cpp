@@ -239,6 +239,7 @@ private:
     const TypeInfo* FindType(std::string_view name);
     size_t PlaceOf(Source& src, const JsonValue& obj, int index);
     static JsonValue Kept(const Source& src, const JsonValue& value);
+    static bool SetNow(Component& component, const FieldInfo& field, const JsonValue& value, Source& src);
     std::string CyclePath(const Source& src, SceneObject* child, SceneObject* parent) const;
     void Fault(const Source& src, const JsonValue* obj, int index, std::string_view field, const std::string& why);
     void FaultAt(const Source& src, std::string_view id, int index, std::string_view field, const std::string& why);
@@ -597,11 +598,20 @@ void Builder::ReadComponent(const JsonValue& entry, size_t k, SceneObject& objec
         const FieldInfo* field = type->FindField(m.key);
         if (!field) Fault(src, &obj, index, type->name + "." + std::string(m.key), "unknown field of " + type->name);
         else if (field->readOnly) Fault(src, &obj, index, type->name + "." + std::string(m.key), "is read-only");
-        else fields.push_back({component, field, Kept(src, m.value), PlaceOf(src, obj, index)});
+        else if (!SetNow(*component, *field, m.value, src)) fields.push_back({component, field, Kept(src, m.value), PlaceOf(src, obj, index)});
     }
 }
 
 // The components of one entry follow each other, so they share the last place recorded.
+// A field that reads its value alone is set while its entry is at hand (and in cache); the order
+// of such fields among the others cannot show. One that fails waits with the rest, so its fault
+// comes in its place when every field is set.
+bool Builder::SetNow(Component& component, const FieldInfo& field, const JsonValue& value, Source& src) {
+    if (!field.readsAlone) return false;
+    std::string why;
+    return field.setParsed(&component, value, src.ctx, why);
+}
+
 // A field's value as the pending list keeps it: copied out of an entry that is streaming past.
 JsonValue Builder::Kept(const Source& src, const JsonValue& value) {
     if (src.streamed && (value.IsArray() || value.IsObject())) return src.streamed->Keep(value);

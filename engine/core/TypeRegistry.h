@@ -26,6 +26,9 @@ class SceneObject;
 struct FieldInfo {
     std::string name;
     bool readOnly = false;
+    /// A plain member whose codec reads its value alone (`ReadsAlone`): a scene build may set it
+    /// the moment it reads it, through `setParsed`.
+    bool readsAlone = false;
     /// target: the Component* (or SceneObject* for the object type).
     std::function<bool(void* target, const Json& value, ReadContext& ctx, std::string& err)> set;
     /// The same from a parsed file's value, when the field's codec reads one (empty otherwise:
@@ -168,6 +171,7 @@ public:
             f.setParsed = [member](void* target, const JsonValue& j, ReadContext& ctx, std::string& err) {
                 return Codec<M>::Read(j, TargetAs<T>(target)->*member, ctx, err);
             };
+        f.readsAlone = ReadsParsed<M> && ReadsAlone<M>;
         f.get = [member](const void* target) {
             return Codec<M>::Write(TargetAs<T>(const_cast<void*>(target))->*member);
         };
