@@ -5,6 +5,7 @@
 // player controller, and the keypad's buttons in the saved language.
 #include "tests/flows/FlowFixture.h"
 
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -120,6 +121,28 @@ TEST_F(TransitionsFlow, ContinueComesThroughTheSavedLevelsLoadingScreenToTheSave
         EXPECT_NEAR(at[1].get<float>(), c.at[1].get<float>(), 0.05f) << c.saved;
         EXPECT_EQ(at[2], c.at[2]) << c.saved;
     }
+}
+
+// Continue finds a level's loading scene by its name, "Cargando" and the level's: each such scene
+// must bring in that very level, or continue would lead somewhere else.
+TEST_F(TransitionsFlow, EachLoadingSceneLoadsTheLevelItIsNamedFor) {
+    const std::string prefix = "Cargando";
+    int checked = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(LOCURA_CONTENT_DIR) / "scenes")) {
+        const std::string file = entry.path().filename().string();
+        if (!file.starts_with(prefix) || !file.ends_with(".scene.json")) continue;
+        const std::string level = file.substr(prefix.size(), file.size() - prefix.size() - std::string(".scene.json").size());
+        std::ifstream in(entry.path(), std::ios::binary);
+        const json scene = json::parse(in);
+        std::vector<std::string> loads;
+        for (const json& object : scene["objects"])
+            for (const json& component : object.value("components", json::array()))
+                if (component.value("type", "") == "LoadingScreen" && component.contains("sceneToLoad"))
+                    loads.push_back(component["sceneToLoad"]);
+        EXPECT_EQ(loads, std::vector<std::string>{level}) << file;
+        ++checked;
+    }
+    EXPECT_GE(checked, 3) << "Quelva's, Cabana's and Sanatorio's at least";
 }
 
 TEST_F(TransitionsFlow, TheMenusAndTheCreditsMusicFollowTheStoredMusicVolumeAndItsMute) {
