@@ -2,7 +2,8 @@
 // and the real binary, headless at 1280x720 (every menu canvas then has a scale of 1): the
 // start-up countdown and its music, the language chosen with a tap, the brightness calibration,
 // the warning, the menu's new game, the intro film, a save point reached in Quelva, a death,
-// "GameOver", back to the menu, continue, and the player standing where the save point wrote.
+// "GameOver", back to the menu, continue through Quelva's loading screen, and the player
+// standing where the save point wrote.
 #include "tests/flows/FlowFixture.h"
 
 #include <fstream>
@@ -46,8 +47,9 @@ constexpr const char* kScript = R"(# "Idioma" is up at 5.8 s: Español, top righ
 56.3 touch up 0 405 490
 56.4 touch down 0 640 490
 56.5 touch up 0 640 490
-59.4 print player Transform position
-59.5 quit
+# continue fades into Quelva's loading screen (58.8 s) and its 2 s picture: "Quelva" at 60.8 s
+61.4 print player Transform position
+61.5 quit
 )";
 
 class GameFlow : public FlowTest {
@@ -71,7 +73,8 @@ TEST_F(GameFlow, FromStartUpThroughDeathBackToTheLastSavePoint) {
                                         "Scene loaded: Advertencia",
                                         "Scene loaded: Menu", "Scene loaded: Intro", "Scene loaded: CargandoQuelva",
                                         "Scene loaded: Quelva",
-                                        "Scene loaded: GameOver", "Scene loaded: Menu", "Scene loaded: Quelva"}))
+                                        "Scene loaded: GameOver", "Scene loaded: Menu", "Scene loaded: CargandoQuelva",
+                                        "Scene loaded: Quelva"}))
         << r.out;
     EXPECT_EQ(r.Count("INFO", "Se ha detectado una actualización."), 1) << "the first start counts as an update";
     EXPECT_EQ(r.Count("INFO", "Cambiando idioma a: Espanol"), 1);

@@ -6,7 +6,8 @@
 //    keypad with the note's code, the iron door, and the exit into "Cabana"; on the way the rain,
 //    the house's noises, the arrival's typed line, the clock, the stairs' message, the television,
 //    the note's second page, the slamming doors, the magnet and the back room's passage. A second
-//    visit finds the once-only pieces spent.
+//    visit finds the once-only pieces spent; after the slam the magnet goes still and the bedroom
+//    (and its pill) opens again with the study key.
 //  - Cabana: the save points, the three pieces that open the back door, the knocking while the
 //    player is in the cabin with that door shut, the radio's swap of the small and the tall
 //    figure, the apparition once the door swings, and the ringing phone's call that fades into
@@ -18,6 +19,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <sstream>
 
 namespace locura::flow {
 namespace {
@@ -137,6 +140,66 @@ TEST_F(LevelFlow, QuelvaHouseComesAliveOnTheWay) {
     const json prefs = json::parse(FileBytes(dataDir / "prefs.json"));
     for (const char* key : {"QuelvaLlegada", "QuelvaTelevisor", "QuelvaTelevisorCara"})
         EXPECT_EQ(prefs["int"].value(key, 0), 1) << key;
+}
+
+// The solve script's lines up to `until` (the player's hands off the screen by then), then `more`.
+std::string SolveUntil(const std::string& level, double until, const std::string& more) {
+    std::ifstream in(std::string(LOCURA_SOURCE_DIR) + "/tests/flows/data/solve/" + level + ".script");
+    std::string out;
+    for (std::string line; std::getline(in, line);) {
+        double time = 0;
+        if (std::istringstream(line) >> time && time > until) break;
+        out += line + "\n";
+    }
+    return out + more;
+}
+
+// Past the study's slam: the player lingers by the keypad while the magnet's burst drags the
+// tins to it and then lies still, so its log stays a burst; then he goes back for the bedroom's
+// pill, whose door the slam shut and the study key in his hand opens again.
+TEST_F(LevelFlow, QuelvaAfterTheSlamTheMagnetGoesStillAndTheBedroomsPillIsStillThere) {
+    const std::string script = SolveUntil("Quelva", 57.0,
+                                          "62.00 print tin1 Transform position\n"
+                                          "75.00 print tin1 Transform position\n"
+                                          "75.10 print bedroomDoor/hinge Puertas isNeedKey\n"
+                                          // on the landing, facing the shut bedroom door
+                                          "75.20 call player Transform SetPosition [3.6, 3.08, 17.1]\n"
+                                          "75.25 call player Transform LookAt [3.6, 3.08, 19]\n"
+                                          "75.50 key down E\n75.52 key up E\n"
+                                          "76.10 print bedroomDoor/hinge Puertas isOpen\n"
+                                          // through the doorway, then turned to the night table, looking down
+                                          "77.40 touch down 0 260 260\n77.42 touch move 0 260 410\n78.70 touch up 0 260 410\n"
+                                          "79.20 print player Transform position\n"
+                                          "79.25 call player Transform LookAt [2.05, 3.08, 19.6]\n"
+                                          "79.30 touch down 1 1200 540\n79.32 touch move 1 1200 300\n79.34 touch up 1 1200 300\n"
+                                          "79.50 key down E\n79.52 key up E\n"
+                                          "79.90 print pill2 Pildora isInteractable\n"
+                                          "80.00 quit\n");
+    FlowResult r = Run({"--headless", "--content", LOCURA_CONTENT_DIR, "--data-dir", dataDir.string(), "--scene",
+                        "Quelva", "--script", WriteFile("after_the_slam.script", script)});
+    ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
+    EXPECT_EQ(r.Count("ERROR", ""), 0) << r.out;
+
+    const std::vector<json> tin = Values(r, "tin1 Transform.position");
+    ASSERT_EQ(tin.size(), 3u) << "before the slam, after the burst, a while later\n" << r.out;
+    auto toMagnet = [](const json& p) { return std::hypot(p[0].get<float>() - 12.0f, p[2].get<float>() - 18.6f); };
+    EXPECT_LT(toMagnet(tin[1]), 0.5f) << "dragged to the magnet: " << tin[0] << " -> " << tin[1];
+    EXPECT_NEAR(toMagnet(tin[2]), toMagnet(tin[1]), 0.05f) << "and left there: " << tin[2];
+    EXPECT_EQ(r.Count("INFO", " el metodo de fuerza magnetica ha sido activado correctamente"), 30)
+        << "one burst of ten pulses, three tins each, however long the player stays\n" << r.out;
+    const FlowLine* last = nullptr;
+    for (const FlowLine& line : r.lines)
+        if (line.text.starts_with(" el metodo de fuerza magnetica")) last = &line;
+    ASSERT_NE(last, nullptr);
+    EXPECT_LT(last->realTime, 62.0) << "the pull is over within seconds of the slam";
+
+    EXPECT_EQ(Values(r, "bedroomDoor/hinge Puertas.isNeedKey"), std::vector<json>{true}) << "the slam locked it";
+    EXPECT_EQ(Values(r, "bedroomDoor/hinge Puertas.isOpen"), (std::vector<json>{true, false, true}))
+        << "opened, slammed, and opened again with the study key\n" << r.out;
+    const std::vector<json> walk = Values(r, "player Transform.position");
+    ASSERT_FALSE(walk.empty()) << r.out;
+    EXPECT_GT(walk.back()[2].get<float>(), 18.5f) << "through the doorway: " << walk.back();
+    EXPECT_EQ(Values(r, "pill2 Pildora.isInteractable"), std::vector<json>{false}) << "the pill taken\n" << r.out;
 }
 
 TEST_F(LevelFlow, QuelvaSecondVisitFindsTheOnceOnlyPiecesSpent) {

@@ -1,10 +1,11 @@
 // The pieces between and around the scenes of the chain, on the shipped content and the real
 // binary, headless: a level's loading screen (its progress, its picture held, its language, its
-// heartbeat at the stored effects volume), the menu's and the credits' music at the stored music
+// heartbeat at the stored effects volume, continue from the menu through it), the menu's and the credits' music at the stored music
 // volume, the menu's theme on its buttons and labels, the intro film shown through the video
 // player controller, and the keypad's buttons in the saved language.
 #include "tests/flows/FlowFixture.h"
 
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -83,6 +84,65 @@ TEST_F(TransitionsFlow, ALevelsLoadingScreenShowsItsProgressInTheSavedLanguageTh
     ASSERT_NE(level, nullptr) << r.out;
     EXPECT_LT(ready->clock - start->clock, 0.05) << "the load itself takes a frame";
     EXPECT_NEAR(level->clock - start->clock, 2.0, 0.05) << "the picture holds 2 s";
+}
+
+// Continue from the menu with a real tap: a level with a loading scene comes through it, as new
+// game and the level changes bring it, and the player then stands at the saved point; a saved
+// scene without one (the test room) is faded straight into.
+TEST_F(TransitionsFlow, ContinueComesThroughTheSavedLevelsLoadingScreenToTheSavedPoint) {
+    const struct {
+        const char* saved;
+        json at;
+        std::vector<std::string> scenes;
+    } cases[] = {
+        {"Sanatorio", json::array({0.5, 0.08, 10.75}),
+         {"Scene loaded: Menu", "Scene loaded: CargandoSanatorio", "Scene loaded: Sanatorio"}},
+        {"TestRoom", json::array({1.25, 0.05, -9.5}), {"Scene loaded: Menu", "Scene loaded: TestRoom"}},
+    };
+    for (const auto& c : cases) {
+        {
+            std::ofstream save(dataDir / "saveData.json", std::ios::binary | std::ios::trunc);
+            save << json{{"posX", c.at[0]}, {"posY", c.at[1]}, {"posZ", c.at[2]}, {"nombreEscena", c.saved}, {"idioma", 0}}.dump();
+        }
+        // play, then continue on the play screen; the fade's 2.3 s and the picture's 2 s later
+        // the level is up
+        FlowResult r = Play("Menu", "0.50 print continue SceneObject active\n"
+                                    "0.60 touch down 0 405 490\n0.70 touch up 0 405 490\n"
+                                    "0.80 touch down 0 640 490\n0.90 touch up 0 640 490\n"
+                                    "6.00 print player Transform position\n6.10 quit\n");
+        ExpectClean(r);
+        EXPECT_EQ(Value(r, "continue SceneObject.active"), true) << c.saved;
+        EXPECT_EQ(r.Texts("Scene loaded: "), c.scenes) << r.out;
+        EXPECT_EQ(r.Count("INFO", std::string("MiGameManager: cargando la escena guardada: ") + c.saved), 1) << r.out;
+        // Placed once the level itself loads; the body then settles on the floor.
+        const json at = Value(r, "player Transform.position");
+        ASSERT_TRUE(at.is_array()) << r.out;
+        EXPECT_EQ(at[0], c.at[0]) << c.saved;
+        EXPECT_NEAR(at[1].get<float>(), c.at[1].get<float>(), 0.05f) << c.saved;
+        EXPECT_EQ(at[2], c.at[2]) << c.saved;
+    }
+}
+
+// Continue finds a level's loading scene by its name, "Cargando" and the level's: each such scene
+// must bring in that very level, or continue would lead somewhere else.
+TEST_F(TransitionsFlow, EachLoadingSceneLoadsTheLevelItIsNamedFor) {
+    const std::string prefix = "Cargando";
+    int checked = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(LOCURA_CONTENT_DIR) / "scenes")) {
+        const std::string file = entry.path().filename().string();
+        if (!file.starts_with(prefix) || !file.ends_with(".scene.json")) continue;
+        const std::string level = file.substr(prefix.size(), file.size() - prefix.size() - std::string(".scene.json").size());
+        std::ifstream in(entry.path(), std::ios::binary);
+        const json scene = json::parse(in);
+        std::vector<std::string> loads;
+        for (const json& object : scene["objects"])
+            for (const json& component : object.value("components", json::array()))
+                if (component.value("type", "") == "LoadingScreen" && component.contains("sceneToLoad"))
+                    loads.push_back(component["sceneToLoad"]);
+        EXPECT_EQ(loads, std::vector<std::string>{level}) << file;
+        ++checked;
+    }
+    EXPECT_GE(checked, 3) << "Quelva's, Cabana's and Sanatorio's at least";
 }
 
 TEST_F(TransitionsFlow, TheMenusAndTheCreditsMusicFollowTheStoredMusicVolumeAndItsMute) {

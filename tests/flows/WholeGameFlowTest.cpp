@@ -20,7 +20,7 @@ namespace {
 
 struct Level {
     const char* scene;
-    const char* loadingScene;        // the loading screen before it, when the intro or the last level leads there
+    const char* loadingScene;        // the loading screen before it, from the intro, the level before or continue
     const char* solveScript;         // below the source tree; its times count from the level's load
     std::vector<const char*> lines;  // log lines (their start) the level's puzzles write, in order,
                                      // the last the change to the next scene
@@ -86,18 +86,16 @@ const std::vector<Section> kGameOverToContinue = {
 const Section kEnding = {"FINAL", "", {3.0, 10.0, 20.0}};
 const Section kTheEnd = {"Menu", "1.5 quit\n", {1.0}};
 
-/// A level reached from the intro or the level before: its loading screen first, pictured while
-/// it shows.
-void AddLevel(std::vector<Section>& chain, size_t level, const Section& played, bool throughItsLoadingScreen) {
-    if (throughItsLoadingScreen) chain.push_back({kLevels[level].loadingScene, "", {0.5}});
+/// A level: its loading screen first, pictured while it shows.
+void AddLevel(std::vector<Section>& chain, size_t level, const Section& played) {
+    chain.push_back({kLevels[level].loadingScene, "", {0.5}});
     chain.push_back(played);
 }
 
-/// The levels from `first` on, each leading to the next, then the ending and the menu; the first
-/// comes through its loading screen unless continue from the menu loads it.
-void AddLevelsFrom(std::vector<Section>& chain, size_t first, const std::vector<Section>& played,
-                   bool firstThroughItsLoadingScreen) {
-    for (size_t i = first; i < kLevels.size(); ++i) AddLevel(chain, i, played[i], i > first || firstThroughItsLoadingScreen);
+/// The levels from `first` on, each through its loading screen (continue from the menu too) and
+/// leading to the next, then the ending and the menu.
+void AddLevelsFrom(std::vector<Section>& chain, size_t first, const std::vector<Section>& played) {
+    for (size_t i = first; i < kLevels.size(); ++i) AddLevel(chain, i, played[i]);
     chain.push_back(kEnding);
     chain.push_back(kTheEnd);
 }
@@ -176,7 +174,7 @@ std::vector<Section> WholeGame() {
     std::vector<Section> played;
     for (const Level& level : kLevels) played.push_back(LevelSection(level));
     std::vector<Section> chain = kLaunchToNewGame;
-    AddLevelsFrom(chain, 0, played, true);
+    AddLevelsFrom(chain, 0, played);
     return chain;
 }
 
@@ -191,17 +189,17 @@ std::vector<Section> WholeGameWithADeath() {
     std::vector<Section> played;
     for (const Level& level : kLevels) played.push_back(LevelSection(level));
     std::vector<Section> chain = kLaunchToNewGame;
-    for (size_t i = 0; i < dies; ++i) AddLevel(chain, i, played[i], true);
+    for (size_t i = 0; i < dies; ++i) AddLevel(chain, i, played[i]);
     const Level& level = kLevels[dies];
     const std::string dying = CutAt(ReadSource(level.solveScript), kDeath.after) + std::to_string(kDeath.after) +
                               " call player LocuraSystem IncrementarLocura 1000\n";
     std::vector<double> shots = LevelShots(dying);
     shots.back() = kDeath.after + 1.0;  // the death itself
-    AddLevel(chain, dies, {level.scene, dying, shots}, true);
+    AddLevel(chain, dies, {level.scene, dying, shots});
     chain.insert(chain.end(), kGameOverToContinue.begin(), kGameOverToContinue.end());
     played[dies] = {level.scene, WithoutQuit(ReadSource(kDeath.resumeScript)), {}};
     played[dies].shots = LevelShots(played[dies].lines);
-    AddLevelsFrom(chain, dies, played, false);
+    AddLevelsFrom(chain, dies, played);
     return chain;
 }
 
@@ -306,6 +304,7 @@ TEST_F(WholeGameFlow, DiesAfterASavePointContinuesThereAndFinishes) {
     ExpectInOrder(r, {"Scene loaded: " + std::string(kDeath.level), " Los datos han sido guardados",
                       "La locura actual alcanzó el máximo", "Scene loaded: GameOver", "Scene loaded: Menu",
                       "MiGameManager: cargando la escena guardada: " + std::string(kDeath.level),
+                      "Scene loaded: " + std::string(kLevels[DeathLevel()].loadingScene),
                       "Scene loaded: " + std::string(kDeath.level)});
 
     // From the death on: the rest of the dying level from its save point, then every later level.

@@ -204,6 +204,11 @@ bool MiGameManager::EscenaGuardadaValida(const SaveData& data) {
     return false;
 }
 
+std::string MiGameManager::EscenaDeEntrada(const std::string& escena) {
+    std::string carga = std::string(kPrefijoCarga) + escena;
+    return SceneManager::IsSceneInGame(carga) ? carga : escena;
+}
+
 void MiGameManager::CargarDatos() {
     if (cargandoDatos) return;
     cargandoDatos = true;
@@ -228,7 +233,7 @@ void MiGameManager::CargarEscenaGuardada() {
         posicionGuardada = {data->posX, data->posY, data->posZ};
         instance.Reset();
         Instance();
-        ScreenFade::FadeOutEnEscena("MiGameManager", data->nombreEscena);
+        ScreenFade::FadeOutEnEscena("MiGameManager", EscenaDeEntrada(data->nombreEscena));
     } else {
         Log::Error("MiGameManager: No se pudo encontrar el archivo de guardado.");
     }

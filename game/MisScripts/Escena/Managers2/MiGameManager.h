@@ -50,6 +50,11 @@ public:
     static std::string Serializar(const SaveData& saveData);
     /// Reads a record from text; members missing or of the wrong kind keep their defaults.
     static std::optional<SaveData> Deserializar(const std::string& text);
+    /// The scene continue fades into for a saved scene: its loading scene ("Cargando" + the
+    /// name, e.g. "CargandoQuelva") when the game has one, else the saved scene itself. The
+    /// loading scene's own `LoadingScreen` then brings the level in, where `PosicionPlayer`
+    /// places the player, as after any other entry.
+    static std::string EscenaDeEntrada(const std::string& escena);
     /// The language's constant name, or its decimal digits outside 0..3.
     static std::string NombreIdioma(Idioma idioma);
 
@@ -65,6 +70,8 @@ private:
     static std::optional<SaveData> LeerArchivo();
     /// True when the record names a scene of the game; otherwise one ERROR naming it.
     static bool EscenaGuardadaValida(const SaveData& data);
+
+    static constexpr const char* kPrefijoCarga = "Cargando";
 
     static inline locura::Ref<MiGameManager> instance;
     static inline glm::vec3 posicionGuardada{0, 0, 0};

@@ -4,6 +4,8 @@
 #include "engine/core/Time.h"
 #include "engine/core/TypeRegistry.h"
 #include "game/MisScripts/Escena/Managers2/MiGameManager.h"
+#include "game/MisScripts/Escena/Managers2/PosicionPlayer.h"
+#include "game/MisScripts/LoadingScreen.h"
 #include "game/MisScripts/UI/ScreenFade.h"
 #include "tests/support/GameFixture.h"
 
@@ -151,6 +153,32 @@ TEST_F(SaveFile, ContinueFadesToTheSavedSceneAndKeepsThePosition) {
     EXPECT_EQ(MiGameManager::ObtenerPosicionGuardada(), glm::vec3(-1, 0, 9));
     StepUntil([&] { return SceneManager::ActiveSceneName() == "Menu"; }, 400);
     EXPECT_EQ(log.Count(" Cargando datos al comienzo de la escena"), 1) << "no line after loading \"Menu\"";
+}
+
+// A level with a loading scene is continued through it, as new game and the level changes reach
+// it; the level itself then places the player at the saved point. "Quelva" above has none.
+TEST_F(SaveFile, ContinueGoesThroughTheSavedLevelsLoadingScene) {
+    AddScene("Cabana", [](World& w, Scene& s) {
+        w.CreateStagedObject(s, "Fade")->AddComponent<ScreenFade>();
+        SceneObject* player = w.CreateStagedObject(s, "Player");
+        player->SetTag("Player");
+        player->AddComponent<PosicionPlayer>();
+    });
+    AddScene("CargandoCabana", [](World& w, Scene& s) {
+        w.CreateStagedObject(s, "Carga")->AddComponent<LoadingScreen>()->sceneToLoad = "Cabana";
+    });
+    EXPECT_EQ(MiGameManager::EscenaDeEntrada("Cabana"), "CargandoCabana");
+    EXPECT_EQ(MiGameManager::EscenaDeEntrada("Quelva"), "Quelva") << "no loading scene: the level itself";
+
+    WriteText(File(), R"({"posX":3,"posY":0.25,"posZ":-6,"nombreEscena":"Cabana","idioma":0})");
+    MiGameManager::CargarDatos();
+    EXPECT_TRUE(log.Contains("MiGameManager: cargando la escena guardada: Cabana"));
+    EXPECT_TRUE(log.Contains("Cambiando a la escena: CargandoCabana"));
+    StepUntil([&] { return SceneManager::ActiveSceneName() == "Cabana"; }, 600);
+    ASSERT_EQ(SceneManager::ActiveSceneName(), "Cabana") << log.Dump();
+    EXPECT_GE(log.Find("Scene loaded: Cabana"), 0);
+    EXPECT_LT(log.Find("Scene loaded: CargandoCabana"), log.Find("Scene loaded: Cabana")) << log.Dump();
+    EXPECT_EQ(Player()->GetTransform().Position(), glm::vec3(3, 0.25f, -6)) << "placed at the saved point";
 }
 
 TEST_F(SaveFile, UnknownSavedSceneIsRefusedBeforeAnyFade) {
