@@ -194,15 +194,17 @@ Shape DoorIron() {
 Shape WardrobeDoor() {
     Shape s;
     const float left = 0.01f, right = 0.95f, bottom = -0.95f, top = 0.95f;
-    const float back = 0.0f, face = 0.022f, frame = 0.03f, field = 0.027f, rail = 0.09f;
-    s.Block({left, bottom, back}, {right, top, face});
-    s.Block({left, bottom, face}, {left + rail, top, frame});
-    s.Block({right - rail, bottom, face}, {right, top, frame});
-    for (float y : {bottom, -0.04f, top - rail}) s.Block({left + rail, y, face}, {right - rail, y + (y < 0 && y > bottom ? 0.08f : rail), frame});
-    s.Block({left + rail + 0.03f, bottom + rail + 0.03f, face}, {right - rail - 0.03f, -0.07f, field});
-    s.Block({left + rail + 0.03f, 0.07f, face}, {right - rail - 0.03f, top - rail - 0.03f, field});
-    s.Cylinder(Place({0.86f, 0, 0.05f}, {0.03f, 0.04f, 0.03f}, {90, 0, 0}), 8);
-    s.Sphere(Place({0.86f, 0, 0.075f}, vec3(0.045f)), 10, 6);
+    const float groove = 0.012f, face = 0.032f, rail = 0.09f, midRail = 0.04f;
+    // The core the two panels sink to, and the stiles and rails round them.
+    s.Block({left, bottom, 0}, {right, top, groove});
+    s.Block({left, bottom, groove}, {left + rail, top, face});
+    s.Block({right - rail, bottom, groove}, {right, top, face});
+    for (const auto& [y0, y1] : {std::pair{bottom, bottom + rail}, std::pair{-midRail, midRail}, std::pair{top - rail, top}})
+        s.Block({left + rail, y0, groove}, {right - rail, y1, face});
+    SunkPanel(s, {left + rail, bottom + rail, right - rail, -midRail}, 1.0f, face, groove);
+    SunkPanel(s, {left + rail, midRail, right - rail, top - rail}, 1.0f, face, groove);
+    s.Cylinder(Place({0.86f, 0, 0.052f}, {0.03f, 0.04f, 0.03f}, {90, 0, 0}), 8);
+    s.Sphere(Place({0.86f, 0, 0.077f}, vec3(0.045f)), 10, 6);
     return s;
 }
 

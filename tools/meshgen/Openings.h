@@ -34,7 +34,7 @@ Shape DoorHardware();
 /// A riveted iron leaf with strap hinges, cross bands and a pull handle, all of one material
 /// (hinge space).
 Shape DoorIron();
-/// A wardrobe's door 0.94 x 1.9 m with two raised panels and a wooden knob; hinge space with
+/// A wardrobe's door 0.94 x 1.9 m with two sunk, bevelled panels and a wooden knob; hinge space with
 /// the hinge at the door's mid-height, its back on z = 0.
 Shape WardrobeDoor();
 /// The wardrobe's carcass 1 x 2 x 0.56 m, open at the front (z = 0) behind its door, with a
