@@ -70,11 +70,6 @@ Shape DoorArchitraveSingleWall() { return DoorArchitrave(kSingleWallReveal); }
 
 namespace {
 
-/// A rectangle on the leaf's face: x0..x1 across, y0..y1 up.
-struct Rect {
-    float x0, y0, x1, y1;
-};
-
 /// A raised field: its foot `base` round the rectangle at depth `z0`, its flat top `inset` in
 /// from the foot at depth `z1`; the four bevels between them slope to catch the lamp.
 void Frustum(Shape& s, Rect base, float z0, float inset, float z1) {
@@ -92,8 +87,8 @@ void Chamfer(Shape& s, glm::vec2 a, glm::vec2 b, glm::vec2 inward, float zTop, f
            {{0, 1, 3, 2}, {0, 1, 5, 4}, {2, 3, 5, 4}, {0, 2, 4}, {1, 3, 5}});
 }
 
-/// One sunk panel on the face `side` (+1 or -1): the opening's edges chamfered, a flat groove,
-/// then the bevelled field rising almost to the stiles' face. Depths from the leaf's middle.
+}  // namespace
+
 void SunkPanel(Shape& s, Rect opening, float side, float face, float groove) {
     // Each solid starts a little inside the panel's core so no seam opens where they meet it.
     const float buried = groove - 0.003f;
@@ -111,8 +106,6 @@ void SunkPanel(Shape& s, Rect opening, float side, float face, float groove) {
     const Rect base{o.x0 + foot, o.y0 + foot, o.x1 - foot, o.y1 - foot};
     Frustum(s, base, z * buried, (field - buried) * slope, z * field);
 }
-
-}  // namespace
 
 Shape DoorLeaf() {
     Shape s;

@@ -20,6 +20,16 @@ constexpr float kHingeOffset = 0.53f;
 constexpr float kLeafWidth = 1.04f;
 constexpr float kLeafHeight = 2.48f;
 
+/// A rectangle on a leaf's face: x0..x1 across, y0..y1 up.
+struct Rect {
+    float x0, y0, x1, y1;
+};
+
+/// One panel sunk into a leaf's face `side` (+1 or -1) inside `opening`, the gap its stiles and
+/// rails leave: the opening's edges chamfered from `face` down to the `groove` the core shows,
+/// then a bevelled field rising almost to the stiles' face (depths from z = 0).
+void SunkPanel(Shape& s, Rect opening, float side, float face, float groove);
+
 /// Jamb linings across the whole reveal (`reveal` metres deep, centred on z = 0), a head, door
 /// stops and moulded casings lying on both wall faces; origin at the middle of the threshold.
 Shape DoorArchitrave(float reveal = kRevealDepth);
