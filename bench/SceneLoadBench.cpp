@@ -1,7 +1,8 @@
 // Loading a generated 10,000-object scene file: the file read and built into a staging scene,
 // and a whole load through the scene manager (build, replace the previous copy, OnCreate).
 // Memory per object counts what stays on the heap while the scene is loaded (this binary's
-// operator new keeps a tally) plus the pooled component slots, which bypass it.
+// operator new keeps a tally) plus the pooled component slots, which bypass it; the peak counts
+// the most the heap held during the build (the file's text and what parsing it needs included).
 #include "bench/GeneratedScene.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -22,6 +23,7 @@ namespace {
 // The tally runs only around the one load that is measured for memory, not while timing.
 bool counting = false;
 size_t liveBytes = 0;
+size_t peakBytes = 0;
 size_t allocations = 0;
 } // namespace
 
@@ -31,6 +33,7 @@ size_t allocations = 0;
     if (!p) throw std::bad_alloc();
     if (counting) {
         liveBytes += malloc_usable_size(p);
+        if (liveBytes > peakBytes) peakBytes = liveBytes;
         ++allocations;
     }
     return p;
@@ -59,6 +62,7 @@ void ReportMemory(benchmark::State& state, size_t heapBytes, size_t allocs) {
     const size_t pooled = PooledSize(sizeof(Transform)) + PooledSize(sizeof(BenchSpin)) + PooledSize(sizeof(BenchCrate));
     state.counters["bytes_per_object"] = static_cast<double>(heapBytes) / n + static_cast<double>(pooled);
     state.counters["allocs_per_object"] = static_cast<double>(allocs) / n;
+    state.counters["peak_heap_MB"] = static_cast<double>(peakBytes) / (1024.0 * 1024.0);
     state.counters["objects"] = n;
 }
 
@@ -76,7 +80,7 @@ void BM_SceneFileBuild(benchmark::State& state) {
         state.ResumeTiming();
     }
     auto staging = world.NewStagingScene("Bench");
-    liveBytes = allocations = 0;
+    liveBytes = peakBytes = allocations = 0;
     counting = true;
     SceneFile::Build(path, content, world, *staging, error);
     counting = false;

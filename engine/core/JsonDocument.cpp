@@ -10,6 +10,8 @@ namespace {
 constexpr int kMaxDepth = 256;
 constexpr size_t kMinBlock = 4096;
 constexpr size_t kLinearKeys = 16;
+// Blocks for a streamed parse: the kept values are few, and one item fits many times over.
+constexpr size_t kStreamBlock = 64 * 1024;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -118,8 +120,13 @@ struct KeyTable {
 /// and move them into the document's blocks once complete, so each lands in one piece.
 class JsonParser {
 public:
-    explicit JsonParser(JsonDocument& doc)
-        : doc(doc), p(doc.text.data()), begin(p), end(p + doc.text.size()) {}
+    using ItemFn = std::function<void(const JsonValue&)>;
+
+    // Kept blocks about the size of the text when everything is kept: a scene's values take
+    // roughly as much room again.
+    JsonParser(JsonDocument& doc, std::string_view streamKey, const ItemFn* onItem)
+        : doc(doc), p(doc.text.data()), begin(p), end(p + doc.text.size()), streamKey(streamKey), onItem(onItem),
+          keptBlock(onItem ? kStreamBlock : std::max(kMinBlock, doc.text.size())) {}
 
     bool Run(std::string& error) {
         if (end - p >= 3 && std::memcmp(p, "\xEF\xBB\xBF", 3) == 0) p += 3;
@@ -287,7 +294,7 @@ private:
             unsigned char c = static_cast<unsigned char>(*p);
             if (c == '"') {
                 ++p;
-                char* copy = doc.Allocate(decoded.size());
+                char* copy = doc.kept.Allocate(decoded.size(), keptBlock);
                 std::memcpy(copy, decoded.data(), decoded.size());
                 out = std::string_view(copy, decoded.size());
                 return true;
@@ -342,6 +349,51 @@ private:
         return true;
     }
 
+    char* Containers(size_t bytes) {
+        return inItem ? doc.scratch.Allocate(bytes, kStreamBlock) : doc.kept.Allocate(bytes, keptBlock);
+    }
+
+    // The root's streamed array: each item goes to onItem, then its containers' room is reused.
+    bool StreamedArray(JsonValue& out, int depth) {
+        if (depth > kMaxDepth) return Fail(p, "nested deeper than " + std::to_string(kMaxDepth) + " levels");
+        ++p;
+        SkipSpace();
+        if (p < end && *p == ']') {
+            ++p;
+        } else {
+            const JsonDocument::Arena::Mark mark = doc.scratch.Where();
+            for (;;) {
+                JsonValue v;
+                inItem = true;
+                const bool ok = Value(v, depth);
+                inItem = false;
+                if (!ok) return false;
+                (*onItem)(v);
+                doc.scratch.Rewind(mark);
+                SkipSpace();
+                if (p == end) return Fail(p, "unexpected end of the document; expected ',' or ']'");
+                if (*p == ',') {
+                    ++p;
+                    continue;
+                }
+                if (*p++ == ']') break;
+                return Fail(p - 1, "unexpected " + Describe(p[-1]) + "; expected ',' or ']'");
+            }
+        }
+        out.kind = JsonValue::Kind::Array;
+        out.size = 0;
+        out.items = nullptr;
+        return true;
+    }
+
+    bool MemberValue(JsonMember& m, int depth) {
+        if (depth == 1 && onItem && m.key == streamKey) {
+            SkipSpace();
+            if (p < end && *p == '[') return StreamedArray(m.value, depth + 1);
+        }
+        return Value(m.value, depth);
+    }
+
     bool Array(JsonValue& out, int depth) {
         if (depth > kMaxDepth) return Fail(p, "nested deeper than " + std::to_string(kMaxDepth) + " levels");
         ++p;
@@ -365,7 +417,7 @@ private:
             }
         }
         const size_t n = items.size() - base;
-        auto* block = reinterpret_cast<JsonValue*>(doc.Allocate(n * sizeof(JsonValue)));
+        auto* block = reinterpret_cast<JsonValue*>(Containers(n * sizeof(JsonValue)));
         std::copy(items.begin() + static_cast<std::ptrdiff_t>(base), items.end(), block);
         items.resize(base);
         out.kind = JsonValue::Kind::Array;
@@ -411,7 +463,7 @@ private:
                 SkipSpace();
                 if (p == end || *p != ':') return Fail(p, "expected ':' after the key");
                 ++p;
-                if (!Value(m.value, depth)) return false;
+                if (!MemberValue(m, depth)) return false;
                 members.push_back(m);
                 SkipSpace();
                 if (p == end) return Fail(p, "unexpected end of the document; expected ',' or '}'");
@@ -424,7 +476,7 @@ private:
             }
         }
         const size_t n = members.size() - base;
-        auto* block = reinterpret_cast<JsonMember*>(doc.Allocate(n * sizeof(JsonMember)));
+        auto* block = reinterpret_cast<JsonMember*>(Containers(n * sizeof(JsonMember)));
         std::copy(members.begin() + static_cast<std::ptrdiff_t>(base), members.end(), block);
         members.resize(base);
         out.kind = JsonValue::Kind::Object;
@@ -437,6 +489,10 @@ private:
     const char* p;
     const char* begin;
     const char* end;
+    std::string_view streamKey;
+    const ItemFn* onItem;
+    const size_t keptBlock;
+    bool inItem = false;
     std::vector<JsonValue> items;
     std::vector<JsonMember> members;
     std::string why;
@@ -445,29 +501,54 @@ private:
 JsonDocument::JsonDocument() = default;
 JsonDocument::~JsonDocument() = default;
 
-char* JsonDocument::Allocate(size_t bytes) {
+// A block too small for the request is left for the next one in line (a rewound arena reuses
+// its blocks in order), or a new block goes in after the current one.
+char* JsonDocument::Arena::Allocate(size_t bytes, size_t blockSize) {
     bytes = (bytes + 7) & ~size_t(7);
-    if (bytes > left) {
-        // Blocks about the size of the text: a scene's values take roughly as much room again.
-        size_t size = std::max({bytes, kMinBlock, text.size()});
-        blocks.emplace_back(new char[size]);
-        cursor = blocks.back().get();
-        left = size;
+    if (blocks.empty() || bytes > blocks[current].size - used) {
+        const size_t next = blocks.empty() ? 0 : current + 1;
+        if (next >= blocks.size() || blocks[next].size < bytes) {
+            const size_t size = std::max(bytes, blockSize);
+            blocks.insert(blocks.begin() + static_cast<std::ptrdiff_t>(next),
+                          Block{std::make_unique_for_overwrite<char[]>(size), size});
+        }
+        current = next;
+        used = 0;
     }
-    char* out = cursor;
-    cursor += bytes;
-    left -= bytes;
+    char* out = blocks[current].bytes.get() + used;
+    used += bytes;
     return out;
 }
 
-bool JsonDocument::Parse(std::string source, std::string& error) {
+bool JsonDocument::Run(std::string source, std::string& error, std::string_view key,
+                       const std::function<void(const JsonValue&)>* onItem) {
     text = std::move(source);
-    blocks.clear();
-    cursor = nullptr;
-    left = 0;
+    kept.Clear();
+    scratch.Clear();
     root = JsonValue();
-    JsonParser parser(*this);
+    JsonParser parser(*this, key, onItem);
     return parser.Run(error);
+}
+
+bool JsonDocument::Parse(std::string source, std::string& error) { return Run(std::move(source), error, {}, nullptr); }
+
+bool JsonDocument::ParseStreaming(std::string source, std::string_view key,
+                                  const std::function<void(const JsonValue&)>& onItem, std::string& error) {
+    return Run(std::move(source), error, key, &onItem);
+}
+
+JsonValue JsonDocument::Keep(const JsonValue& value) {
+    JsonValue out = value;
+    if (value.kind == JsonValue::Kind::Array) {
+        auto* items = reinterpret_cast<JsonValue*>(kept.Allocate(value.size * sizeof(JsonValue), kStreamBlock));
+        for (uint32_t i = 0; i < value.size; ++i) items[i] = Keep(value.items[i]);
+        out.items = items;
+    } else if (value.kind == JsonValue::Kind::Object) {
+        auto* members = reinterpret_cast<JsonMember*>(kept.Allocate(value.size * sizeof(JsonMember), kStreamBlock));
+        for (uint32_t i = 0; i < value.size; ++i) members[i] = {value.members[i].key, Keep(value.members[i].value)};
+        out.members = members;
+    }
+    return out;
 }
 
 const JsonValue* JsonValue::Find(std::string_view key) const {

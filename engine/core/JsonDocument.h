@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -54,6 +55,7 @@ public:
 
 private:
     friend class JsonParser;
+    friend class JsonDocument;
     Kind kind = Kind::Null;
     uint32_t size = 0;  // items, members or string bytes
     union {
@@ -88,15 +90,48 @@ public:
     const JsonValue& Root() const { return root; }
     const std::string& Text() const { return text; }
 
+    /// Parses as Parse does, but hands each item of the root object's array member `key` to
+    /// `onItem` as soon as it is complete and keeps none of them: an item's arrays and objects
+    /// live only until `onItem` returns (Keep copies what must stay), so a file of ten thousand
+    /// entries goes through one small reused block. Texts stay for the document's life. The
+    /// array reads as empty in Root() afterwards.
+    bool ParseStreaming(std::string text, std::string_view key, const std::function<void(const JsonValue&)>& onItem,
+                        std::string& error);
+    /// `value` with its arrays and objects copied where they live as long as the document.
+    JsonValue Keep(const JsonValue& value);
+
 private:
     friend class JsonParser;
-    char* Allocate(size_t bytes);
+
+    /// Bump allocation in blocks; a mark taken before a streamed item is rewound after it.
+    struct Arena {
+        struct Block {
+            std::unique_ptr<char[]> bytes;
+            size_t size;
+        };
+        struct Mark {
+            size_t block;
+            size_t used;
+        };
+        std::vector<Block> blocks;
+        size_t current = 0;
+        size_t used = 0;
+        char* Allocate(size_t bytes, size_t blockSize);
+        Mark Where() const { return {current, used}; }
+        void Rewind(Mark m) {
+            current = m.block;
+            used = m.used;
+        }
+        void Clear() { *this = Arena(); }
+    };
+
+    bool Run(std::string source, std::string& error, std::string_view key,
+             const std::function<void(const JsonValue&)>* onItem);
 
     std::string text;
     JsonValue root;
-    std::vector<std::unique_ptr<char[]>> blocks;
-    char* cursor = nullptr;
-    size_t left = 0;
+    Arena kept;
+    Arena scratch;  // the arrays and objects of the item being streamed
 };
 
 } // namespace locura

@@ -81,9 +81,14 @@ bool PrefabStem(std::string_view value, std::string& stem, std::string& why) {
     return inside;
 }
 
-std::string ObjectLabel(const JsonValue* object, int index) {
+// An entry's id as its faults name it: empty when it has none that reads as one.
+std::string_view EntryId(const JsonValue* object) {
     const JsonValue* id = object ? object->Find("id") : nullptr;
-    if (id && id->IsString() && !id->String().empty()) return "object \"" + std::string(id->String()) + "\"";
+    return id && id->IsString() ? id->String() : std::string_view();
+}
+
+std::string ObjectLabel(std::string_view id, int index) {
+    if (!id.empty()) return "object \"" + std::string(id) + "\"";
     return "object #" + std::to_string(index);
 }
 
@@ -168,12 +173,15 @@ struct Source {
     IdTable ids;
     std::deque<std::string> idTexts;  // ids made here ("fade/door") that the table views
     ReadContext ctx;
+    // Set while the file's entries stream past: the values its pending fields keep are copied
+    // out of the entry first, since the entry's room is reused for the next one.
+    JsonDocument* streamed = nullptr;
 };
 
 /// Where a file entry sits, for its faults: shared by the fields of that entry's components.
 struct EntryPlace {
     Source* source;
-    const JsonValue* object;
+    std::string_view id;  // views the file's text, as ids do
     int index;
 };
 
@@ -181,13 +189,13 @@ struct EntryPlace {
 struct PendingField {
     Component* component;  // its Type() names the field in faults
     const FieldInfo* field;
-    const JsonValue* value;
-    size_t place;  // into Builder::places
+    JsonValue value;  // its texts, arrays and objects live as long as the build
+    size_t place;     // into Builder::places
 };
 
 struct PendingParent {
     SceneObject* child;
-    const JsonValue* object;
+    std::string_view id;
     int index;
     std::string_view parentId;  // empty: none given
 };
@@ -199,7 +207,9 @@ public:
     Builder(World& world, Scene& staging, const std::string& contentDir)
         : world(world), staging(staging), contentDir(contentDir) {}
 
-    void BuildScene(const JsonValue& doc, const std::string& label);
+    /// A scene file from a document still being parsed: objects are built as they are parsed,
+    /// the file's top keys checked once the parse is done. False on a parse fault (`why` holds it).
+    bool BuildStreamedScene(std::string text, JsonDocument& doc, const std::string& label, std::string& why);
     /// A prefab file on its own (an instance at run time, or a check); returns its root.
     SceneObject* BuildPrefab(const JsonValue& doc, const std::string& label);
     SceneObject* BuildPrefabByPath(const std::string& prefab);
@@ -211,8 +221,10 @@ public:
 private:
     Source& NewSource(std::string label, std::string chain, std::string idPrefix);
     bool ReadTop(const JsonValue& doc, Source& src, const char* format, bool scene);
+    void CheckSceneName(const JsonValue& doc, Source& src, const std::string& label);
     SceneObject* ReadPrefabDocument(const JsonValue& doc, Source& src, const std::string& stem);
     SceneObject* ReadObjects(const JsonValue& list, Source& src, bool prefab);
+    class ObjectList;
     SceneObject* ReadObject(const JsonValue& obj, int index, Source& src, std::vector<PendingParent>& parents);
     SceneObject* PlacePrefab(const JsonValue& value, std::string_view id, Source& outer, const JsonValue& obj,
                              int index);
@@ -226,8 +238,10 @@ private:
     void SetParents(const std::vector<PendingParent>& parents, Source& src, SceneObject* prefabRoot);
     const TypeInfo* FindType(std::string_view name);
     size_t PlaceOf(Source& src, const JsonValue& obj, int index);
+    static JsonValue Kept(const Source& src, const JsonValue& value);
     std::string CyclePath(const Source& src, SceneObject* child, SceneObject* parent) const;
     void Fault(const Source& src, const JsonValue* obj, int index, std::string_view field, const std::string& why);
+    void FaultAt(const Source& src, std::string_view id, int index, std::string_view field, const std::string& why);
 
     World& world;
     Scene& staging;
@@ -242,8 +256,13 @@ private:
 
 void Builder::Fault(const Source& src, const JsonValue* obj, int index, std::string_view field,
                     const std::string& why) {
+    FaultAt(src, EntryId(obj), index, field, why);
+}
+
+void Builder::FaultAt(const Source& src, std::string_view id, int index, std::string_view field,
+                      const std::string& why) {
     std::string text = src.label + ": ";
-    if (index >= 0) text += ObjectLabel(obj, index) + ": ";
+    if (index >= 0) text += ObjectLabel(id, index) + ": ";
     if (!field.empty()) text += "field \"" + std::string(field) + "\": ";
     text += why;
     if (!src.chain.empty()) text += " (in " + src.chain + ")";
@@ -282,9 +301,66 @@ bool Builder::ReadTop(const JsonValue& doc, Source& src, const char* format, boo
     return true;
 }
 
-void Builder::BuildScene(const JsonValue& doc, const std::string& label) {
+/// A file's list of entries, read one entry at a time as they come; parents are set at the end.
+class Builder::ObjectList {
+public:
+    ObjectList(Builder& builder, Source& src, bool prefab, size_t expected)
+        : builder(builder), src(src), prefab(prefab) {
+        parents.reserve(expected);
+        src.ids.Reserve(expected);
+        // Room for a few fields an object, so a large file does not copy the pending list as it grows.
+        builder.fields.reserve(builder.fields.size() + expected * 6);
+        builder.places.reserve(builder.places.size() + expected);
+    }
+    void Add(const JsonValue& obj) {
+        if (!obj.IsObject()) builder.Fault(src, nullptr, index, "", "expected a JSON object");
+        else if (SceneObject* object = builder.ReadObject(obj, index, src, parents); index == 0) first = object;
+        ++index;
+    }
+    /// The first entry's object (a prefab's root), or nullptr.
+    SceneObject* End() {
+        builder.SetParents(parents, src, prefab ? first : nullptr);
+        return first;
+    }
+
+private:
+    Builder& builder;
+    Source& src;
+    const bool prefab;
+    std::vector<PendingParent> parents;
+    SceneObject* first = nullptr;
+    int index = 0;
+};
+
+// Builds what reading the finished document top down would, in the same order, with the same
+// faults in the same order: the top keys' faults go before those of the objects, and a file whose
+// top is wrong keeps only those, as if no object had been read.
+bool Builder::BuildStreamedScene(std::string text, JsonDocument& doc, const std::string& label, std::string& why) {
     Source& src = NewSource(label, "", "");
-    if (!ReadTop(doc, src, kSceneFormat, true)) return;
+    src.streamed = &doc;
+    // The object count is unknown until the end: a guess from the text's size (a few hundred
+    // bytes an entry) spares most of the lists' growing without an id index too big for the cache.
+    constexpr size_t kBytesPerEntry = 256;
+    constexpr size_t kMaxGuess = 65536;
+    ObjectList list(*this, src, false, std::min(text.size() / kBytesPerEntry, kMaxGuess));
+    if (!doc.ParseStreaming(std::move(text), "objects", [&list](const JsonValue& obj) { list.Add(obj); }, why))
+        return false;
+    list.End();
+    src.streamed = nullptr;
+    std::vector<std::string> objectFaults = std::move(faults);
+    faults.clear();
+    if (!ReadTop(doc.Root(), src, kSceneFormat, true)) {
+        fields.clear();
+        places.clear();
+        return true;
+    }
+    CheckSceneName(doc.Root(), src, label);
+    faults.insert(faults.end(), std::make_move_iterator(objectFaults.begin()),
+                  std::make_move_iterator(objectFaults.end()));
+    return true;
+}
+
+void Builder::CheckSceneName(const JsonValue& doc, Source& src, const std::string& label) {
     if (const JsonValue* name = doc.Find("name")) {
         std::string stem = fs::path(std::string(WithoutSuffix(label, kSceneSuffix))).filename().string();
         if (!name->IsString()) Fault(src, nullptr, -1, "name", "expected a text");
@@ -292,7 +368,6 @@ void Builder::BuildScene(const JsonValue& doc, const std::string& label) {
             Fault(src, nullptr, -1, "name",
                   "\"" + std::string(name->String()) + "\" does not match the file name \"" + stem + "\"");
     }
-    ReadObjects(*doc.Find("objects"), src, false);
 }
 
 SceneObject* Builder::BuildPrefab(const JsonValue& doc, const std::string& label) {
@@ -331,21 +406,9 @@ SceneObject* Builder::ReadPrefabDocument(const JsonValue& doc, Source& src, cons
 }
 
 SceneObject* Builder::ReadObjects(const JsonValue& list, Source& src, bool prefab) {
-    std::vector<PendingParent> parents;
-    parents.reserve(list.Size());
-    src.ids.Reserve(list.Size());
-    // Room for a few fields an object, so a large file does not copy the pending list as it grows.
-    fields.reserve(fields.size() + list.Size() * 6);
-    places.reserve(places.size() + list.Size());
-    SceneObject* first = nullptr;
-    int index = 0;
-    for (const JsonValue& obj : list.Items()) {
-        if (!obj.IsObject()) Fault(src, nullptr, index, "", "expected a JSON object");
-        else if (SceneObject* object = ReadObject(obj, index, src, parents); index == 0) first = object;
-        ++index;
-    }
-    SetParents(parents, src, prefab ? first : nullptr);
-    return first;
+    ObjectList reader(*this, src, prefab, list.Size());
+    for (const JsonValue& obj : list.Items()) reader.Add(obj);
+    return reader.End();
 }
 
 SceneObject* Builder::ReadObject(const JsonValue& obj, int index, Source& src, std::vector<PendingParent>& parents) {
@@ -387,7 +450,7 @@ SceneObject* Builder::ReadObject(const JsonValue& obj, int index, Source& src, s
         if (parent->IsString() && !parent->String().empty()) parentId = parent->String();
         else Fault(src, &obj, index, "parent", "expected an object id");
     }
-    parents.push_back({object, &obj, index, parentId});
+    parents.push_back({object, EntryId(&obj), index, parentId});
     if (components) ReadComponents(*components, *object, prefab != nullptr, src, obj, index);
     return object;
 }
@@ -534,14 +597,20 @@ void Builder::ReadComponent(const JsonValue& entry, size_t k, SceneObject& objec
         const FieldInfo* field = type->FindField(m.key);
         if (!field) Fault(src, &obj, index, type->name + "." + std::string(m.key), "unknown field of " + type->name);
         else if (field->readOnly) Fault(src, &obj, index, type->name + "." + std::string(m.key), "is read-only");
-        else fields.push_back({component, field, &m.value, PlaceOf(src, obj, index)});
+        else fields.push_back({component, field, Kept(src, m.value), PlaceOf(src, obj, index)});
     }
 }
 
 // The components of one entry follow each other, so they share the last place recorded.
+// A field's value as the pending list keeps it: copied out of an entry that is streaming past.
+JsonValue Builder::Kept(const Source& src, const JsonValue& value) {
+    if (src.streamed && (value.IsArray() || value.IsObject())) return src.streamed->Keep(value);
+    return value;
+}
+
 size_t Builder::PlaceOf(Source& src, const JsonValue& obj, int index) {
-    if (places.empty() || places.back().object != &obj || places.back().source != &src)
-        places.push_back({&src, &obj, index});
+    if (places.empty() || places.back().index != index || places.back().source != &src)
+        places.push_back({&src, EntryId(&obj), index});
     return places.size() - 1;
 }
 
@@ -565,17 +634,17 @@ void Builder::SetParents(const std::vector<PendingParent>& parents, Source& src,
             continue;
         }
         if (p.child == prefabRoot) {
-            Fault(src, p.object, p.index, "parent", "the first object of a prefab is its root and has no parent");
+            FaultAt(src, p.id, p.index, "parent", "the first object of a prefab is its root and has no parent");
             continue;
         }
         SceneObject* parentObject = src.ids.Find(p.parentId);
         if (!parentObject) {
-            Fault(src, p.object, p.index, "parent", "no object \"" + std::string(p.parentId) + "\" in this file");
+            FaultAt(src, p.id, p.index, "parent", "no object \"" + std::string(p.parentId) + "\" in this file");
             continue;
         }
         Transform& parent = parentObject->GetTransform();
         if (parent.IsChildOf(&child)) {
-            Fault(src, p.object, p.index, "parent", "parent cycle: " + CyclePath(src, p.child, parentObject));
+            FaultAt(src, p.id, p.index, "parent", "parent cycle: " + CyclePath(src, p.child, parentObject));
             continue;
         }
         child.SetParent(&parent, false);
@@ -604,13 +673,13 @@ bool Builder::Finish() {
         void* target = static_cast<void*>(f.component);
         bool set = false;
         if (f.field->setParsed) {
-            set = f.field->setParsed(target, *f.value, place.source->ctx, why);
+            set = f.field->setParsed(target, f.value, place.source->ctx, why);
         } else {
             Json& value = scratch[f.field];
-            f.value->AssignTo(value);
+            f.value.AssignTo(value);
             set = f.field->set(target, value, place.source->ctx, why);
         }
-        if (!set) Fault(*place.source, place.object, place.index, f.component->Type()->name + "." + f.field->name, why);
+        if (!set) FaultAt(*place.source, place.id, place.index, f.component->Type()->name + "." + f.field->name, why);
     }
     fields.clear();
     places.clear();
@@ -622,10 +691,13 @@ std::vector<std::string> BuildInto(std::string text, const std::string& label, c
                                    World& world, Scene& staging, FileKind kind) {
     JsonDocument doc;
     std::string why;
-    if (!ParseJson(std::move(text), doc, why)) return {label + ": " + why};
     Builder builder(world, staging, contentDir);
-    if (kind == FileKind::Scene) builder.BuildScene(doc.Root(), label);
-    else builder.BuildPrefab(doc.Root(), label);
+    if (kind == FileKind::Scene) {
+        if (!builder.BuildStreamedScene(std::move(text), doc, label, why)) return {label + ": invalid JSON " + why};
+    } else {
+        if (!ParseJson(std::move(text), doc, why)) return {label + ": " + why};
+        builder.BuildPrefab(doc.Root(), label);
+    }
     builder.Finish();
     return std::move(builder.faults);
 }

@@ -204,5 +204,89 @@ TEST(JsonDocument, DeepNestingIsAFaultNotACrash) {
     EXPECT_EQ(error, "at line 1, column 257: nested deeper than 256 levels");
 }
 
+// Streaming reuses one block for every item, so a value is only good past its item when kept.
+TEST(JsonDocument, StreamedItemsComeInOrderAndKeptCopiesOutliveTheirItem) {
+    std::string text = R"({ "format": "f", "objects": [)";
+    const int count = 3000;  // items enough to fill the reused block many times over
+    for (int i = 0; i < count; ++i)
+        text += std::string(i ? "," : "") + R"({ "id": "oé)" + std::to_string(i) + R"(", "at": [)" +
+                std::to_string(i) + R"(, 0.5, { "n": [)" + std::to_string(i) + "] }] }";
+    text += R"(], "after": { "k": [1, 2] } })";
+
+    JsonDocument doc;
+    std::string error;
+    std::vector<JsonValue> kept;
+    std::vector<std::string_view> ids;
+    int seen = 0;
+    ASSERT_TRUE(doc.ParseStreaming(
+        text, "objects",
+        [&](const JsonValue& item) {
+            ASSERT_EQ(item.Find("at")->Items()[0].Integer(), seen);  // whole while it is handed over
+            ids.push_back(item.Find("id")->String());
+            kept.push_back(doc.Keep(*item.Find("at")));
+            ++seen;
+        },
+        error))
+        << error;
+    ASSERT_EQ(seen, count);
+    for (int i = 0; i < count; ++i) {
+        EXPECT_EQ(ids[i], "o\xC3\xA9" + std::to_string(i));  // decoded texts stay
+        ASSERT_EQ(kept[i].Size(), 3u);
+        EXPECT_EQ(kept[i].Items()[0].Integer(), i);
+        EXPECT_DOUBLE_EQ(kept[i].Items()[1].Number(), 0.5);
+        EXPECT_EQ(kept[i].Items()[2].Find("n")->Items()[0].Integer(), i);
+    }
+    // The streamed array reads as empty; the rest of the document is whole.
+    EXPECT_TRUE(doc.Root().Find("objects")->IsArray());
+    EXPECT_EQ(doc.Root().Find("objects")->Size(), 0u);
+    EXPECT_EQ(doc.Root().Find("format")->String(), "f");
+    EXPECT_EQ(doc.Root().Find("after")->Find("k")->Items()[1].Integer(), 2);
+}
+
+TEST(JsonDocument, OnlyTheRootsArrayMemberStreams) {
+    struct Case {
+        const char* text;
+        int streamed;       // items handed over
+        size_t keptItems;   // the member's size in Root() afterwards
+    };
+    const Case cases[] = {
+        {R"({ "objects": [] })", 0, 0},
+        {R"({ "objects": 5 })", 0, 0},  // not an array: kept as it is
+        {R"({ "inner": { "objects": [1, 2] }, "objects": [3] })", 1, 0},
+        {R"([ { "objects": [1, 2] } ])", 0, 0},
+        {R"({ "other": [1, 2] })", 0, 2},
+    };
+    for (const Case& c : cases) {
+        JsonDocument doc;
+        std::string error;
+        int streamed = 0;
+        ASSERT_TRUE(doc.ParseStreaming(c.text, "objects", [&](const JsonValue&) { ++streamed; }, error)) << c.text;
+        EXPECT_EQ(streamed, c.streamed) << c.text;
+        if (doc.Root().IsObject() && doc.Root().Find("other")) {
+            EXPECT_EQ(doc.Root().Find("other")->Size(), c.keptItems) << c.text;
+        }
+        if (doc.Root().IsObject() && doc.Root().Find("inner")) {
+            EXPECT_EQ(doc.Root().Find("inner")->Find("objects")->Size(), 2u) << c.text;
+        }
+    }
+}
+
+// A fault after some items were handed over is the same fault Parse gives.
+TEST(JsonDocument, AStreamedParseFaultsAsParseDoes) {
+    const char* const texts[] = {
+        R"({ "objects": [ { "a": 1 }, { "a": 2 }, { "a" 3 } ] })",
+        R"({ "objects": [ { "a": 1 } ], "objects": [] })",
+        R"({ "objects": [ { "a": 1 }, )",
+        R"({ "objects": [ { "a": 1 } ] } trailing)",
+    };
+    for (const char* text : texts) {
+        JsonDocument plain, streamed;
+        std::string expected, error;
+        ASSERT_FALSE(plain.Parse(text, expected)) << text;
+        EXPECT_FALSE(streamed.ParseStreaming(text, "objects", [](const JsonValue&) {}, error)) << text;
+        EXPECT_EQ(error, expected) << text;
+    }
+}
+
 } // namespace
 } // namespace locura::test

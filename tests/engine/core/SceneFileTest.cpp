@@ -578,6 +578,64 @@ TEST_F(SceneFileTest, CheckReportsEveryFaultOfAFileInOrder) {
     EXPECT_EQ(world.ActiveScene().ObjectCount(), 0u);
 }
 
+// Entries are built as the file is read, yet the top keys rule as if read first, wherever
+// they stand: their faults come first, and a wrong top builds nothing.
+TEST_F(SceneFileTest, TopKeysAfterTheObjectsStillComeFirst) {
+    const std::string objects = R"("objects": [ { "id": "a", "layer": 40 }, { "id": "b", "parent": "ghost" } ])";
+    const std::string file = "scenes/T.scene.json: ";
+    const std::vector<std::string> expected = {
+        file + R"(field "extra": unknown key)",
+        file + R"(field "name": "Other" does not match the file name "T")",
+        file + R"(object "a": field "layer": expected a whole number from 0 to 31)",
+        file + R"(object "b": field "parent": no object "ghost" in this file)",
+    };
+    for (const std::string& text :
+         {R"({ "format": "locura-scene/1", "extra": 1, "name": "Other", )" + objects + " }",
+          "{ " + objects + R"(, "extra": 1, "format": "locura-scene/1", "name": "Other" })"})
+        EXPECT_EQ(SceneFile::CheckText(text, "scenes/T.scene.json", content.Dir()), expected) << text;
+
+    EXPECT_EQ(Build("{ " + objects + R"(, "format": "locura-scene/9" })"),
+              file + R"(field "format": expected "locura-scene/1", found "locura-scene/9")");
+    EXPECT_EQ(staging->ObjectCount(), 0u);
+    EXPECT_EQ(Build(R"({ "objects": [ { "id": "a" } ], "format": "locura-scene/1", "objects": [] })"),
+              file + "invalid JSON at line 1, column 61: duplicate key \"objects\"");
+    EXPECT_EQ(staging->ObjectCount(), 0u);
+}
+
+// Each entry's room is reused for the next, so what fields and faults need later must have been
+// kept: arrays and objects of fields, ids with escapes, the entry named in a late fault.
+TEST_F(SceneFileTest, ManyEntriesKeepTheirFieldsIdsAndFaultNames) {
+    const int count = 400;
+    std::string objects;
+    for (int i = 0; i < count; ++i) {
+        const std::string id = "o\\u00e9" + std::to_string(i);  // "oé<i>", written escaped
+        objects += std::string(i ? "," : "") + R"({ "id": ")" + id + '"' +
+                   (i ? R"(, "parent": "o\u00e9)" + std::to_string(i - 1) + '"' : "") +
+                   R"(, "components": [ { "type": "SfProbe", "count": )" + std::to_string(i) +
+                   R"(, "offset": [)" + std::to_string(i) + R"(, 0, 1], "codes": [)" + std::to_string(i) +
+                   R"(, 7], "other": { "ref": "o\u00e9)" + std::to_string((i + 1) % count) + R"(" } } ] })";
+    }
+    ASSERT_EQ(Build(SceneText(objects)), "");
+    ASSERT_EQ(staging->ObjectCount(), static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        const std::string id = "o\xC3\xA9" + std::to_string(i);
+        auto* probe = On<SfProbe>(id);
+        ASSERT_NE(probe, nullptr) << id;
+        EXPECT_EQ(probe->count, i);
+        ExpectNear(probe->offset, {static_cast<float>(i), 0, 1});
+        EXPECT_EQ(probe->codes, (std::vector<int>{i, 7}));
+        EXPECT_EQ(probe->other.Get(), ById("o\xC3\xA9" + std::to_string((i + 1) % count)));
+        if (i) {
+            EXPECT_EQ(ById(id)->Parent(), ById("o\xC3\xA9" + std::to_string(i - 1)));
+        }
+    }
+
+    // A field that fails once every object exists names its entry, read long before.
+    objects += R"(, { "id": "late\u00e9", "components": [ { "type": "SfProbe", "count": "x" } ] })";
+    EXPECT_EQ(Build(SceneText(objects)),
+              "scenes/T.scene.json: object \"late\xC3\xA9\": field \"SfProbe.count\": expected a whole number");
+}
+
 TEST_F(SceneFileTest, CheckReadsPrefabFilesAsPrefabs) {
     content.Write("prefabs/Odd.prefab.json", R"({ "format": "locura-prefab/1", "objects": [
         { "id": "root", "parent": "child" }, { "id": "child", "components": [ { "type": "SfMarker", "weight": true } ] } ] })");
