@@ -211,6 +211,27 @@ Surface Planks(int size, uint64_t seed) {
     return c.Finish(3.0f);
 }
 
+/// Planed joinery timber for doors and their frames: straight grain running up the tile, a
+/// gentle flat-sawn figure, no boards and no gaps, so a leaf reads by its panels and not as a
+/// floor stood on end.
+Surface Wood(int size, uint64_t seed) {
+    Canvas c(size);
+    c.Paint([&](float u, float v, Rgb& color, float& height) {
+        const float streak = Fbm(u, v, 48, 2, 4, seed);
+        const float fine = Fbm(u, v, 160, 4, 2, seed + 1);
+        const float wave = Fbm(u, v, 3, 2, 3, seed + 2);
+        const float figure = 0.5f + 0.5f * std::sin((u * 14.0f + wave * 1.6f) * kTau);
+        const float late = Smooth(0.62f, 0.9f, figure);  // the darker late-wood of each ring
+        const float tone = Fbm(u, v, 2, 1, 3, seed + 3);
+        Rgb wood = Scale({0.50f, 0.35f, 0.22f}, 0.9f + 0.16f * (tone - 0.5f) + 0.14f * (streak - 0.5f));
+        wood = Mix(wood, Scale(wood, 0.75f), late * 0.4f);
+        wood = Scale(wood, 0.95f + 0.1f * (fine - 0.5f));
+        color = wood;
+        height = 0.5f + 0.25f * fine + 0.15f * streak - 0.12f * late;
+    });
+    return c.Finish(1.2f);
+}
+
 /// Cast concrete: mottled grey, pits, dark damp and oil stains, the odd crack.
 Surface Concrete(int size, uint64_t seed) {
     Canvas c(size);
@@ -354,6 +375,7 @@ const std::vector<SurfaceDef>& AllSurfaces() {
         {"plaster", 512, 2.0f, "damp plaster walls and ceilings", Plaster},
         {"wallpaper", 512, 1.0f, "peeling striped wallpaper", Wallpaper},
         {"planks", 512, 1.2f, "worn wooden floor boards, furniture wood", Planks},
+        {"wood", 512, 1.0f, "planed joinery wood without boards: door leaves and frames", Wood},
         {"concrete", 512, 2.0f, "stained concrete floors, cellars, stairs", Concrete},
         {"tiles", 512, 1.0f, "cracked glazed tiles, 25 cm", Tiles},
         {"rusted_metal", 512, 1.0f, "rusted painted steel: doors, shelves, pipes", RustedMetal},

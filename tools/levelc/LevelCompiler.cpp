@@ -83,7 +83,14 @@ constexpr float kRampThickness = 0.1f;
 struct Opening {
     float x = 0, z = 0, width = kDoorWidth, y = 0;
     int line = 0;
+    // The walls it cuts, across their thickness (along Z in a south or north wall, else X).
+    float revealFrom = 1e9f, revealTo = -1e9f;
 };
+
+// The door prefabs' frame as they ship (two walls back to back) and its one-wall variant.
+constexpr const char* kFrameMesh = "meshes/door_architrave.glb";
+constexpr const char* kSingleWallFrameMesh = "meshes/door_architrave_20cm.glb";
+constexpr float kRevealSlack = 0.01f;
 
 struct Room {
     std::string id, name, section;  // section: the `section` group holding the room
@@ -97,7 +104,7 @@ struct Room {
 
 class Compiler {
 public:
-    explicit Compiler(std::string file) : file_(std::move(file)) {}
+    Compiler(std::string file, PrefabReader prefabs) : file_(std::move(file)), prefabs_(std::move(prefabs)) {}
 
     CompileResult Run(const std::string& text) {
         std::istringstream in(text);
@@ -123,6 +130,7 @@ public:
 
 private:
     std::string file_;
+    PrefabReader prefabs_;
     std::vector<std::string> errors_;
     std::string level_;
     std::optional<json> player_;
@@ -661,16 +669,58 @@ private:
         for (const Room& r : rooms_) RoomObjects(r, used, turned, walls);
         for (size_t i = 0; i < openings_.size(); ++i)
             if (!used[i]) Error(openings_[i].line, "this opening is in no room's wall");
+        json frames = json::array();
         for (json& o : objects_) {
             if (!o.contains("__door")) continue;
             size_t i = o["__door"];
             if (turned[i]) o["rotation"] = Vec(0, 90, 0);
             o.erase("__door");
+            if (used[i]) FitDoorToWall(o, openings_[i], turned[i] != 0, frames);
         }
+        objects_.insert(objects_.end(), frames.begin(), frames.end());
         for (const auto& [id, texts] : noteTexts_)
             if (texts.size() != 4) Error(noteLines_[id], "note \"" + id + "\" needs its text in en, es, ru and pt");
         objects_.insert(objects_.begin(), walls.begin(), walls.end());
         objects_.insert(objects_.begin(), sectionObjects_.begin(), sectionObjects_.end());
+    }
+
+    /// Centres a door in the walls it stands in and gives it the frame for their thickness: the
+    /// prefabs' frame spans two walls back to back, a door in one wall takes the one-wall frame.
+    void FitDoorToWall(json& door, const Opening& o, bool turned, json& frames) {
+        const float reveal = o.revealTo - o.revealFrom, centre = (o.revealFrom + o.revealTo) / 2;
+        door["position"][turned ? 0 : 2] = centre;
+        if (std::abs(reveal - 2 * kWall) <= kRevealSlack) return;
+        if (std::abs(reveal - kWall) > kRevealSlack) {
+            std::ostringstream why;
+            why << "door \"" << door["id"].get<std::string>() << "\": its walls are " << reveal
+                << " m deep together; a door frame fits one 20 cm wall or two back to back";
+            return Error(o.line, why.str());
+        }
+        const std::string frame = FramePath(door["prefab"].get<std::string>(), 0);
+        if (frame.empty()) return;  // a prefab without the frame has nothing to fit
+        frames.push_back({{"id", door["id"].get<std::string>() + "/" + frame},
+                          {"components", json::array({{{"type", "MeshRenderer"}, {"mesh", kSingleWallFrameMesh}}})}});
+    }
+
+    /// Where a prefab keeps the door frame ("frame", or "door/frame" inside a prefab it nests),
+    /// or "" when it has none or cannot be read.
+    std::string FramePath(const std::string& prefab, int depth) const {
+        if (!prefabs_ || depth > 8) return "";
+        const std::optional<json> doc = prefabs_(prefab);
+        if (!doc || !doc->is_object() || !doc->contains("objects") || !(*doc)["objects"].is_array()) return "";
+        auto text = [](const json& o, const char* key) {
+            return o.is_object() && o.contains(key) && o[key].is_string() ? o[key].get<std::string>() : std::string();
+        };
+        for (const json& o : (*doc)["objects"]) {
+            const std::string id = text(o, "id");
+            if (id.empty()) continue;
+            if (o.contains("components") && o["components"].is_array())
+                for (const json& c : o["components"])
+                    if (text(c, "type") == "MeshRenderer" && text(c, "mesh") == kFrameMesh) return id;
+            if (const std::string inner = text(o, "prefab"); !inner.empty())
+                if (const std::string nested = FramePath(inner, depth + 1); !nested.empty()) return id + "/" + nested;
+        }
+        return "";
     }
 
     void Solid(json& list, const std::string& parent, const std::string& name, float x, float y, float z, float sx,
@@ -724,6 +774,9 @@ private:
             used[i] = 1;
             if (wall >= 2) turned[i] = 1;
             cuts[wall].push_back(openings_[i]);
+            const float from = wall == 0 ? r.z0 : wall == 1 ? r.z1 - kWall : wall == 2 ? r.x0 : r.x1 - kWall;
+            openings_[i].revealFrom = std::min(openings_[i].revealFrom, from);
+            openings_[i].revealTo = std::max(openings_[i].revealTo, from + kWall);
         }
         // Walls sit inside the room, so neighbours stand back to back instead of overlapping.
         Wall(list, r, true, r.z0 + kWall / 2, r.x0, r.x1, cuts[0]);
@@ -763,6 +816,8 @@ private:
 };
 } // namespace
 
-CompileResult Compile(const std::string& text, const std::string& file) { return Compiler(file).Run(text); }
+CompileResult Compile(const std::string& text, const std::string& file, const PrefabReader& prefabs) {
+    return Compiler(file, prefabs).Run(text);
+}
 
 } // namespace locura::levelc

@@ -4,6 +4,8 @@
 #pragma once
 #include <nlohmann/json.hpp>
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,7 +17,12 @@ struct CompileResult {
     bool Ok() const { return errors.empty(); }
 };
 
-/// Compiles the text of one level source; `file` names it in the errors.
-CompileResult Compile(const std::string& text, const std::string& file);
+/// A prefab's document by its path in a level ("prefabs/Puerta"), or nothing when it cannot be
+/// read: the compiler looks into door prefabs for the frame it fits to the wall.
+using PrefabReader = std::function<std::optional<nlohmann::json>(const std::string& prefab)>;
+
+/// Compiles the text of one level source; `file` names it in the errors. Without `prefabs` a
+/// door in a single wall keeps its prefab's frame as it is.
+CompileResult Compile(const std::string& text, const std::string& file, const PrefabReader& prefabs = {});
 
 } // namespace locura::levelc

@@ -1,4 +1,5 @@
 // locura-levelc OUT_DIR SOURCE...: compiles each level source into OUT_DIR/<level>.scene.json.
+// The prefabs a level places are read from the content folder it sits in (levels/../prefabs/).
 // Every error is printed as "<file>:<line>: <why>"; exit status 1 when any source has one (and
 // nothing is written for it), 2 for bad arguments.
 #include "tools/levelc/LevelCompiler.h"
@@ -7,6 +8,23 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+namespace {
+
+/// Reads "prefabs/Name" below `content`; nothing for a path that leaves it or a file that does
+/// not parse.
+locura::levelc::PrefabReader PrefabsIn(const std::filesystem::path& content) {
+    return [content](const std::string& prefab) -> std::optional<nlohmann::json> {
+        if (prefab.find("..") != std::string::npos || prefab.empty() || prefab.front() == '/') return std::nullopt;
+        std::ifstream in(content / (prefab + ".prefab.json"), std::ios::binary);
+        if (!in) return std::nullopt;
+        nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+        if (doc.is_discarded()) return std::nullopt;
+        return doc;
+    };
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     namespace fs = std::filesystem;
@@ -28,7 +46,8 @@ int main(int argc, char** argv) {
         }
         std::stringstream text;
         text << in.rdbuf();
-        const locura::levelc::CompileResult result = locura::levelc::Compile(text.str(), source.filename().string());
+        const locura::levelc::CompileResult result = locura::levelc::Compile(text.str(), source.filename().string(),
+                                                                                PrefabsIn(fs::absolute(source).parent_path().parent_path()));
         for (const std::string& error : result.errors) std::fprintf(stderr, "%s\n", error.c_str());
         if (!result.Ok()) {
             status = 1;

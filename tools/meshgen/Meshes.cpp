@@ -83,22 +83,27 @@ Shape Stairs() {
 }
 
 /// A door leaf 0.86 x 2.04 m, hinged on x = 0 and closing along +X, with four panels a side
-/// and a knob on each face.
+/// sunk between its stiles and rails, and a knob on each face.
 Shape Door() {
     Shape s;
-    const float w = 0.86f, h = 2.04f, t = 0.04f;
-    s.Block({0, 0, -t / 2}, {w, h, t / 2});
-    for (float face : {-1.0f, 1.0f})
-        for (int row = 0; row < 2; ++row)
-            for (int col = 0; col < 2; ++col) {
-                const float x0 = 0.09f + 0.36f * static_cast<float>(col), y0 = row == 0 ? 0.12f : 1.0f;
-                const float y1 = row == 0 ? 0.86f : 1.9f;
-                const float z0 = face * t / 2, z1 = face * (t / 2 + 0.012f);
-                s.Block({x0, y0, std::min(z0, z1)}, {x0 + 0.32f, y1, std::max(z0, z1)});
-            }
-    for (float face : {-1.0f, 1.0f}) {
-        s.Cylinder(Place({0.78f, 0.98f, face * 0.045f}, {0.02f, 0.05f, 0.02f}, {90, 0, 0}), 8);
-        s.Sphere(Place({0.78f, 0.98f, face * 0.075f}, vec3(0.055f)), 10, 6);
+    const float w = 0.86f, h = 2.04f, face = 0.02f, groove = 0.004f;
+    const float stile = 0.09f, muntin = 0.02f, mid = w / 2;
+    s.Block({0, 0, -groove}, {w, h, groove});
+    const float rails[][2] = {{0, 0.12f}, {0.86f, 1.0f}, {1.9f, h}};
+    for (float side : {-1.0f, 1.0f}) {
+        const float lo = std::min(side * groove, side * face), hi = std::max(side * groove, side * face);
+        s.Block({0, 0, lo}, {stile, h, hi});
+        s.Block({w - stile, 0, lo}, {w, h, hi});
+        for (const auto& rail : rails) s.Block({stile, rail[0], lo}, {w - stile, rail[1], hi});
+        for (const auto& [y0, y1] : {std::pair{0.12f, 0.86f}, std::pair{1.0f, 1.9f}}) {
+            s.Block({mid - muntin, y0, lo}, {mid + muntin, y1, hi});
+            SunkPanel(s, {stile, y0, mid - muntin, y1}, side, face, groove);
+            SunkPanel(s, {mid + muntin, y0, w - stile, y1}, side, face, groove);
+        }
+    }
+    for (float side : {-1.0f, 1.0f}) {
+        s.Cylinder(Place({0.78f, 0.98f, side * 0.045f}, {0.02f, 0.05f, 0.02f}, {90, 0, 0}), 8);
+        s.Sphere(Place({0.78f, 0.98f, side * 0.075f}, vec3(0.055f)), 10, 6);
     }
     return s;
 }
@@ -481,7 +486,9 @@ const std::vector<MeshDef>& AllMeshes() {
         {"stairs", "ten steps, 1 m wide, 1.8 m up towards +Z", Stairs},
         {"door", "door leaf 0.86 x 2.04 m, hinged on x = 0", Door},
         {"door_frame", "jambs, head and casings for the doorway", DoorFrame},
-        {"door_architrave", "the door prefabs' frame: linings, stops and casings for a 1.3 x 2.6 m opening", DoorArchitrave},
+        {"door_architrave", "the door prefabs' frame: linings, stops and casings for a 1.3 x 2.6 m opening through two 20 cm walls back to back",
+         [] { return DoorArchitrave(); }},
+        {"door_architrave_20cm", "the same frame for an opening through one 20 cm wall", DoorArchitraveSingleWall},
         {"door_leaf", "panelled wooden leaf 1.04 x 2.48 m in its hinge's space", DoorLeaf},
         {"door_hardware", "the leaf's lever handles, keyhole plates and hinge knuckles", DoorHardware},
         {"door_iron", "riveted iron leaf 1.04 x 2.48 m with strap hinges and a pull", DoorIron},

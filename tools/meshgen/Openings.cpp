@@ -10,7 +10,6 @@ namespace {
 using glm::vec3;
 
 constexpr float kHalfOpening = kOpeningWidth / 2;
-constexpr float kHalfReveal = kRevealDepth / 2;
 constexpr float kJamb = 0.1f;  // the lining's thickness, as the prefab's jamb colliders
 constexpr float kHeadBottom = kOpeningHeight - kJamb;
 constexpr float kLeafLeft = 0.01f, kLeafRight = kLeafLeft + kLeafWidth;
@@ -40,13 +39,13 @@ void Log(Shape& s, float x0, float x1, float y, float radius) {
 
 }  // namespace
 
-Shape DoorArchitrave() {
+Shape DoorArchitrave(float reveal) {
     Shape s;
-    const float inner = kHalfOpening - kJamb;
+    const float inner = kHalfOpening - kJamb, halfReveal = reveal / 2;
     // Linings across the reveal, so the wall's cut edge never shows.
-    s.Block({-kHalfOpening, 0, -kHalfReveal}, {-inner, kHeadBottom, kHalfReveal});
-    s.Block({inner, 0, -kHalfReveal}, {kHalfOpening, kHeadBottom, kHalfReveal});
-    s.Block({-kHalfOpening, kHeadBottom, -kHalfReveal}, {kHalfOpening, kOpeningHeight, kHalfReveal});
+    s.Block({-kHalfOpening, 0, -halfReveal}, {-inner, kHeadBottom, halfReveal});
+    s.Block({inner, 0, -halfReveal}, {kHalfOpening, kHeadBottom, halfReveal});
+    s.Block({-kHalfOpening, kHeadBottom, -halfReveal}, {kHalfOpening, kOpeningHeight, halfReveal});
     // Stops the closed leaf rests against, on one face only so the leaf swings clear.
     for (float side : {-1.0f, 1.0f}) {
         const float a = side * inner, b = side * (inner - 0.02f);
@@ -56,38 +55,79 @@ Shape DoorArchitrave() {
     const float casing = 0.12f, proud = 0.022f;
     for (float side : {-1.0f, 1.0f}) {
         const float a = side * (kHalfOpening - 0.03f), b = side * (kHalfOpening - 0.03f + casing);
-        BothFaces(s, std::min(a, b), 0.18f, std::max(a, b), kOpeningHeight + 0.02f, kHalfReveal, kHalfReveal + proud);
+        BothFaces(s, std::min(a, b), 0.18f, std::max(a, b), kOpeningHeight + 0.02f, halfReveal, halfReveal + proud);
         const float c = side * (kHalfOpening - 0.04f), d = side * (kHalfOpening - 0.02f + casing);
-        BothFaces(s, std::min(c, d), 0, std::max(c, d), 0.18f, kHalfReveal, kHalfReveal + proud + 0.01f);
+        BothFaces(s, std::min(c, d), 0, std::max(c, d), 0.18f, halfReveal, halfReveal + proud + 0.01f);
     }
     const float headHalf = kHalfOpening + casing;
-    BothFaces(s, -headHalf, kOpeningHeight, headHalf, kOpeningHeight + 0.12f, kHalfReveal, kHalfReveal + proud + 0.006f);
-    BothFaces(s, -headHalf - 0.02f, kOpeningHeight + 0.12f, headHalf + 0.02f, kOpeningHeight + 0.15f, kHalfReveal,
-              kHalfReveal + proud + 0.02f);
+    BothFaces(s, -headHalf, kOpeningHeight, headHalf, kOpeningHeight + 0.12f, halfReveal, halfReveal + proud + 0.006f);
+    BothFaces(s, -headHalf - 0.02f, kOpeningHeight + 0.12f, headHalf + 0.02f, kOpeningHeight + 0.15f, halfReveal,
+              halfReveal + proud + 0.02f);
     return s;
+}
+
+Shape DoorArchitraveSingleWall() { return DoorArchitrave(kSingleWallReveal); }
+
+namespace {
+
+/// A raised field: its foot `base` round the rectangle at depth `z0`, its flat top `inset` in
+/// from the foot at depth `z1`; the four bevels between them slope to catch the lamp.
+void Frustum(Shape& s, Rect base, float z0, float inset, float z1) {
+    const Rect top{base.x0 + inset, base.y0 + inset, base.x1 - inset, base.y1 - inset};
+    s.Hull({{base.x0, base.y0, z0}, {base.x1, base.y0, z0}, {base.x1, base.y1, z0}, {base.x0, base.y1, z0},
+            {top.x0, top.y0, z1}, {top.x1, top.y0, z1}, {top.x1, top.y1, z1}, {top.x0, top.y1, z1}},
+           {{0, 1, 2, 3}, {4, 5, 6, 7}, {0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}});
+}
+
+/// A chamfer along the edge a..b of a panel's opening: a wedge from the stile's face at `zTop`
+/// down to `zBase`, reaching `run` towards `inward` (mitred where two meet at a corner).
+void Chamfer(Shape& s, glm::vec2 a, glm::vec2 b, glm::vec2 inward, float zTop, float zBase, float run) {
+    const glm::vec2 c = a + inward * run, d = b + inward * run;
+    s.Hull({{a, zTop}, {b, zTop}, {a, zBase}, {b, zBase}, {c, zBase}, {d, zBase}},
+           {{0, 1, 3, 2}, {0, 1, 5, 4}, {2, 3, 5, 4}, {0, 2, 4}, {1, 3, 5}});
+}
+
+}  // namespace
+
+void SunkPanel(Shape& s, Rect opening, float side, float face, float groove) {
+    // Each solid starts a little inside the panel's core so no seam opens where they meet it.
+    const float buried = groove - 0.003f;
+    const float chamferRun = 0.012f, channel = 0.010f, bevelRun = 0.024f, field = face - 0.004f;
+    const float z = side;  // depths are mirrored onto the face the panel is on
+    const float chamferFoot = chamferRun * (face - buried) / (face - groove);
+    const Rect o = opening;
+    Chamfer(s, {o.x0, o.y0}, {o.x0, o.y1}, {1, 0}, z * face, z * buried, chamferFoot);
+    Chamfer(s, {o.x1, o.y0}, {o.x1, o.y1}, {-1, 0}, z * face, z * buried, chamferFoot);
+    Chamfer(s, {o.x0, o.y0}, {o.x1, o.y0}, {0, 1}, z * face, z * buried, chamferFoot);
+    Chamfer(s, {o.x0, o.y1}, {o.x1, o.y1}, {0, -1}, z * face, z * buried, chamferFoot);
+    // The bevel's slope carried down to the buried foot.
+    const float slope = bevelRun / (field - groove);
+    const float foot = chamferRun + channel - (groove - buried) * slope;
+    const Rect base{o.x0 + foot, o.y0 + foot, o.x1 - foot, o.y1 - foot};
+    Frustum(s, base, z * buried, (field - buried) * slope, z * field);
 }
 
 Shape DoorLeaf() {
     Shape s;
-    const float half = 0.025f, panel = 0.012f, field = 0.019f;
+    // Stiles and rails 25 mm from the middle; the panels sunk 19 mm into them.
+    const float face = 0.025f, groove = 0.006f;
     const float stile = 0.13f, mid = (kLeafLeft + kLeafRight) / 2, muntin = 0.035f;
     const float bottomRail = kLeafBottom + 0.24f, lockLow = 0.92f, lockHigh = 1.1f, topRail = kLeafTop - 0.14f;
-    // The panels' plane, then the frame of stiles and rails standing proud of it on both faces.
-    s.Block({kLeafLeft, kLeafBottom, -panel}, {kLeafRight, kLeafTop, panel});
-    BothFaces(s, kLeafLeft, kLeafBottom, kLeafLeft + stile, kLeafTop, panel, half);
-    BothFaces(s, kLeafRight - stile, kLeafBottom, kLeafRight, kLeafTop, panel, half);
+    // The panels' core, then the frame of stiles and rails standing proud of it on both faces.
+    s.Block({kLeafLeft, kLeafBottom, -groove}, {kLeafRight, kLeafTop, groove});
+    BothFaces(s, kLeafLeft, kLeafBottom, kLeafLeft + stile, kLeafTop, groove, face);
+    BothFaces(s, kLeafRight - stile, kLeafBottom, kLeafRight, kLeafTop, groove, face);
     const float railLeft = kLeafLeft + stile, railRight = kLeafRight - stile;
-    BothFaces(s, railLeft, kLeafBottom, railRight, bottomRail, panel, half);
-    BothFaces(s, railLeft, lockLow, railRight, lockHigh, panel, half);
-    BothFaces(s, railLeft, topRail, railRight, kLeafTop, panel, half);
-    BothFaces(s, mid - muntin, bottomRail, mid + muntin, lockLow, panel, half);
-    BothFaces(s, mid - muntin, lockHigh, mid + muntin, topRail, panel, half);
-    // Raised fields inside each of the four panels catch the lamp along their edges.
-    const float inset = 0.035f;
-    for (const auto& [y0, y1] : {std::pair{bottomRail, lockLow}, std::pair{lockHigh, topRail}}) {
-        BothFaces(s, railLeft + inset, y0 + inset, mid - muntin - inset, y1 - inset, panel, field);
-        BothFaces(s, mid + muntin + inset, y0 + inset, railRight - inset, y1 - inset, panel, field);
-    }
+    BothFaces(s, railLeft, kLeafBottom, railRight, bottomRail, groove, face);
+    BothFaces(s, railLeft, lockLow, railRight, lockHigh, groove, face);
+    BothFaces(s, railLeft, topRail, railRight, kLeafTop, groove, face);
+    BothFaces(s, mid - muntin, bottomRail, mid + muntin, lockLow, groove, face);
+    BothFaces(s, mid - muntin, lockHigh, mid + muntin, topRail, groove, face);
+    for (const auto& [y0, y1] : {std::pair{bottomRail, lockLow}, std::pair{lockHigh, topRail}})
+        for (float side : {-1.0f, 1.0f}) {
+            SunkPanel(s, {railLeft, y0, mid - muntin, y1}, side, face, groove);
+            SunkPanel(s, {mid + muntin, y0, railRight, y1}, side, face, groove);
+        }
     return s;
 }
 
@@ -147,15 +187,17 @@ Shape DoorIron() {
 Shape WardrobeDoor() {
     Shape s;
     const float left = 0.01f, right = 0.95f, bottom = -0.95f, top = 0.95f;
-    const float back = 0.0f, face = 0.022f, frame = 0.03f, field = 0.027f, rail = 0.09f;
-    s.Block({left, bottom, back}, {right, top, face});
-    s.Block({left, bottom, face}, {left + rail, top, frame});
-    s.Block({right - rail, bottom, face}, {right, top, frame});
-    for (float y : {bottom, -0.04f, top - rail}) s.Block({left + rail, y, face}, {right - rail, y + (y < 0 && y > bottom ? 0.08f : rail), frame});
-    s.Block({left + rail + 0.03f, bottom + rail + 0.03f, face}, {right - rail - 0.03f, -0.07f, field});
-    s.Block({left + rail + 0.03f, 0.07f, face}, {right - rail - 0.03f, top - rail - 0.03f, field});
-    s.Cylinder(Place({0.86f, 0, 0.05f}, {0.03f, 0.04f, 0.03f}, {90, 0, 0}), 8);
-    s.Sphere(Place({0.86f, 0, 0.075f}, vec3(0.045f)), 10, 6);
+    const float groove = 0.012f, face = 0.032f, rail = 0.09f, midRail = 0.04f;
+    // The core the two panels sink to, and the stiles and rails round them.
+    s.Block({left, bottom, 0}, {right, top, groove});
+    s.Block({left, bottom, groove}, {left + rail, top, face});
+    s.Block({right - rail, bottom, groove}, {right, top, face});
+    for (const auto& [y0, y1] : {std::pair{bottom, bottom + rail}, std::pair{-midRail, midRail}, std::pair{top - rail, top}})
+        s.Block({left + rail, y0, groove}, {right - rail, y1, face});
+    SunkPanel(s, {left + rail, bottom + rail, right - rail, -midRail}, 1.0f, face, groove);
+    SunkPanel(s, {left + rail, midRail, right - rail, top - rail}, 1.0f, face, groove);
+    s.Cylinder(Place({0.86f, 0, 0.052f}, {0.03f, 0.04f, 0.03f}, {90, 0, 0}), 8);
+    s.Sphere(Place({0.86f, 0, 0.077f}, vec3(0.045f)), 10, 6);
     return s;
 }
 

@@ -73,6 +73,23 @@ void Shape::Box(const glm::mat4& m) {
 
 void Shape::Block(glm::vec3 min, glm::vec3 max) { Box(Place((min + max) * 0.5f, max - min)); }
 
+void Shape::Hull(const std::vector<glm::vec3>& corners, const std::vector<std::vector<int>>& faces) {
+    glm::vec3 middle(0);
+    for (const glm::vec3& c : corners) middle += c;
+    middle /= static_cast<float>(corners.size());
+    for (const std::vector<int>& face : faces) {
+        if (face.size() < 3) continue;
+        const glm::vec3 a = corners[static_cast<size_t>(face[0])];
+        glm::vec3 normal = glm::cross(corners[static_cast<size_t>(face[1])] - a, corners[static_cast<size_t>(face[2])] - a);
+        if (glm::dot(normal, normal) < 1e-16f) continue;
+        normal = glm::normalize(normal);
+        if (glm::dot(normal, a - middle) < 0) normal = -normal;
+        const uint32_t first = static_cast<uint32_t>(vertices.size());
+        for (int i : face) Add(corners[static_cast<size_t>(i)], normal, FaceUv(corners[static_cast<size_t>(i)], normal));
+        for (size_t k = 1; k + 1 < face.size(); ++k) Triangle(first, first + static_cast<uint32_t>(k), first + static_cast<uint32_t>(k + 1));
+    }
+}
+
 void Shape::Cylinder(const glm::mat4& m, int segments, float topScale) {
     const float slope = 0.5f * (1.0f - topScale);  // how far the side leans in over the height
     uint32_t first = 0;

@@ -28,6 +28,10 @@ public:
     void Sphere(const glm::mat4& transform, int segments = 12, int rings = 8);
     /// A ring around Y of `radius` with a tube of `tube`.
     void Torus(const glm::mat4& transform, float radius, float tube, int segments = 16, int sides = 6);
+    /// A closed convex solid given by its corners and, for each face, its corners' indices in
+    /// order round the face (either way round: each face is turned away from the solid's middle).
+    /// For bevels and chamfers that no box can make.
+    void Hull(const std::vector<glm::vec3>& corners, const std::vector<std::vector<int>>& faces);
     /// A thin sheet on XZ facing +Y and -Y, bent up along X by `curl` metres at its edges;
     /// texture coordinates 0..1 over the sheet.
     void Sheet(glm::vec2 size, float thickness, float curl, int columns = 6);

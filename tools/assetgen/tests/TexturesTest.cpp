@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -70,7 +71,34 @@ TEST(Surfaces, EverySurfaceIsPhoneSizedSeamlessAndNotFlat) {
             }
     }
     EXPECT_EQ(names, (std::set<std::string>{"plaster", "wallpaper", "planks", "concrete", "tiles", "rusted_metal", "dirt",
-                                            "paper", "bark"}));
+                                            "paper", "bark", "wood"}));
+}
+
+TEST(Surfaces, DoorWoodHasNoBoardsWhereTheFloorPlanksDo) {
+    // A leaf in plank wood reads as boards stood on end: the joinery wood has no dark gap
+    // running up the tile and no board much lighter or darker than the next.
+    struct Case {
+        const char* name;
+        bool boards;
+    };
+    for (const Case c : {Case{"planks", true}, Case{"wood", false}}) {
+        SCOPED_TRACE(c.name);
+        const SurfaceDef* def = nullptr;
+        for (const SurfaceDef& d : AllSurfaces())
+            if (d.name == c.name) def = &d;
+        ASSERT_NE(def, nullptr);
+        const Surface s = PaintSurface(*def);
+        std::vector<float> column(static_cast<size_t>(s.color.size), 0.0f);
+        float mean = 0;
+        for (int x = 0; x < s.color.size; ++x) {
+            for (int y = 0; y < s.color.size; ++y) column[static_cast<size_t>(x)] += Luma(s.color.At(x, y));
+            column[static_cast<size_t>(x)] /= static_cast<float>(s.color.size);
+            mean += column[static_cast<size_t>(x)] / static_cast<float>(s.color.size);
+        }
+        const auto [darkest, lightest] = std::minmax_element(column.begin(), column.end());
+        const bool boards = *darkest < 0.6f * mean || *lightest > 1.4f * mean;
+        EXPECT_EQ(boards, c.boards) << "columns' mean brightness " << *darkest << " .. " << *lightest << " about " << mean;
+    }
 }
 
 TEST(Surfaces, NormalsLeanAwayFromTheRisingSide) {

@@ -212,6 +212,49 @@ TEST(LevelCompiler, OpenClearingsStoreyStairsNamedPropsVolumesAndThePlayersOwnFi
     EXPECT_EQ(player["components"][0]["sombraPrefab"], json({{"ref", "killer"}}));
 }
 
+TEST(LevelCompiler, ADoorSitsInTheMiddleOfItsWallsWithTheFrameForTheirThickness) {
+    // A door prefab keeps its frame at "frame"; the pieces' manager nests one as "door".
+    const PrefabReader prefabs = [](const std::string& path) -> std::optional<json> {
+        const json frame = {{"id", "frame"}, {"components", {{{"type", "MeshRenderer"}, {"mesh", "meshes/door_architrave.glb"}}}}};
+        if (path == "prefabs/Puerta") return json{{"objects", {{{"id", "door"}}, frame}}};
+        if (path == "prefabs/GestorPiezas") return json{{"objects", {{{"id", "manager"}}, {{"id", "door"}, {"prefab", "prefabs/Puerta"}}}}};
+        if (path == "prefabs/Rejas") return json{{"objects", {{{"id", "bars"}}}}};
+        return std::nullopt;
+    };
+    struct Case {
+        std::string rooms, door;
+        const char* frame;  // the override's id, or nullptr for the prefab's own frame
+        int axis;
+        float centre;
+    };
+    const std::vector<Case> cases = {
+        {"room a A 0 0 4 4\nroom b B 0 4 4 8\n", "door d Puerta 2 4.1\n", nullptr, 2, 4.0f},
+        {"room a A 0 0 4 4\n", "door d Puerta 2 4\n", "d/frame", 2, 3.9f},
+        {"room a A 0 0 4 4\n", "door d Puerta 0.1 2\n", "d/frame", 0, 0.1f},
+        {"room a A 0 0 4 4\n", "door d GestorPiezas 2 0\n", "d/door/frame", 2, 0.1f},
+        {"room a A 0 0 4 4\n", "door d Rejas 2 0\n", nullptr, 2, 0.1f},
+        {"room a A 0 0 4 4\n", "door d Desconocida 2 0\n", nullptr, 2, 0.1f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rooms + c.door);
+        CompileResult r = Compile(kHeader + c.rooms + c.door, "t.level", prefabs);
+        ASSERT_TRUE(r.Ok()) << r.errors.front();
+        const json* door = Find(r.scene, "d");
+        ASSERT_TRUE(door);
+        EXPECT_NEAR((*door)["position"][c.axis].get<float>(), c.centre, 1e-4f) << "centred across its walls";
+        for (const char* id : {"d/frame", "d/door/frame"}) {
+            const json* frame = Find(r.scene, id);
+            if (!c.frame || std::string(id) != c.frame) {
+                EXPECT_FALSE(frame) << id;
+                continue;
+            }
+            ASSERT_TRUE(frame) << id;
+            EXPECT_EQ((*frame)["components"][0]["mesh"], "meshes/door_architrave_20cm.glb");
+            EXPECT_GT(frame - &r.scene["objects"][0], door - &r.scene["objects"][0]) << "after the instance it changes";
+        }
+    }
+}
+
 TEST(LevelCompiler, BadInputNamesFileAndLine) {
     struct Case {
         std::string body;  // after the two header lines
@@ -250,6 +293,8 @@ TEST(LevelCompiler, BadInputNamesFileAndLine) {
         {"marker m 0 0 0\nprop P 0 0 0 1 1 1 1 1 1 id m\n", "t.level:4: the id \"m\" is used twice"},
         {"volume v 0 0 1\n", "t.level:3: \"volume\" needs 5 values"},
         {"room a A 0 0 4 4 in nowhere\n", "t.level:3: room \"a\": no section \"nowhere\" above"},
+        {"room a A 0 0 4 4\nroom b B 0 4.1 4 8\ndoor d Puerta 2 4.05\n",
+         "t.level:5: door \"d\": its walls are 0.5 m deep together; a door frame fits one 20 cm wall or two back to back"},
     };
     for (const Case& c : cases) {
         CompileResult r = Compile(kHeader + c.body, "t.level");

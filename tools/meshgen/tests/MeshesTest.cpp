@@ -61,7 +61,7 @@ TEST(Meshes, EveryFileReadsBackAsGltfWithItsTriangles) {
 }
 
 TEST(Meshes, DoorsBarsAndTheCabinFrontAreClosedSolids) {
-    for (const char* name : {"door_architrave", "door_leaf", "door_hardware", "door_iron", "wardrobe_door", "wardrobe",
+    for (const char* name : {"door_architrave", "door_architrave_20cm", "door_leaf", "door_hardware", "door_iron", "wardrobe_door", "wardrobe",
                              "bars", "cabin_front", "door", "door_frame"})
     {
         const Shape shape = Def(name).build();
@@ -104,6 +104,48 @@ TEST(Meshes, LeavesHangOnTheirHingeLineAndFitTheFrame) {
     EXPECT_NEAR((lo.x + hi.x) / 2, 0.0f, 0.002f);
     EXPECT_NEAR((lo.y + hi.y) / 2, 0.0f, 0.002f);
     EXPECT_LT(hi.y - lo.y, 0.03f) << "a knuckle, not a slab";
+}
+
+TEST(Meshes, EachFrameFillsItsWallsThicknessAndItsCasingsLieOnBothFaces) {
+    struct Case {
+        const char* mesh;
+        float wall;
+    };
+    for (const Case c : {Case{"door_architrave", kRevealDepth}, Case{"door_architrave_20cm", kSingleWallReveal}}) {
+        SCOPED_TRACE(c.mesh);
+        const Shape frame = Def(c.mesh).build();
+        // The linings (the vertices inside the casings' outline) span the wall and no more.
+        float liningLo = 1e9f, liningHi = -1e9f;
+        for (const ShapeVertex& v : frame.Vertices())
+            if (std::abs(v.position.x) < kOpeningWidth / 2 - 0.05f && v.position.y < kOpeningHeight - 0.15f)
+                liningLo = std::min(liningLo, v.position.z), liningHi = std::max(liningHi, v.position.z);
+        EXPECT_NEAR(liningLo, -c.wall / 2, 1e-4f);
+        EXPECT_NEAR(liningHi, c.wall / 2, 1e-4f);
+        const Bounds b = BoundsOf(frame);
+        EXPECT_NEAR(b.lo.z, -c.wall / 2 - 0.042f, 0.001f) << "a casing lies on the wall's face";
+        EXPECT_NEAR(b.hi.z, c.wall / 2 + 0.042f, 0.001f) << "a casing lies on the wall's face";
+    }
+}
+
+TEST(Meshes, TheLeafsPanelsSinkDeepEnoughToCatchTheLamp) {
+    // Across a panel's middle the face steps down from the stile, over a chamfer and a groove,
+    // then up a bevel to the field: faces that are not square to the view are what the lamp
+    // picks out, and they need depth to show at phone resolution.
+    const Shape leaf = DoorLeaf();
+    float stile = 0, groove = 1, slopedArea = 0;
+    for (size_t t = 0; t + 2 < leaf.Indices().size(); t += 3) {
+        const ShapeVertex& a = leaf.Vertices()[leaf.Indices()[t]];
+        const ShapeVertex& b = leaf.Vertices()[leaf.Indices()[t + 1]];
+        const ShapeVertex& c = leaf.Vertices()[leaf.Indices()[t + 2]];
+        const float area = glm::length(glm::cross(b.position - a.position, c.position - a.position)) / 2;
+        if (a.normal.z > 0.999f) {
+            stile = std::max(stile, a.position.z);
+            if (a.position.z > 0) groove = std::min(groove, a.position.z);  // the core the panels sink to
+        }
+        if (a.normal.z > 0.3f && a.normal.z < 0.95f) slopedArea += area;
+    }
+    EXPECT_GE(stile - groove, 0.015f) << "the panels are sunk, not painted on";
+    EXPECT_GT(slopedArea, 0.08f) << "bevels and chamfers round all four panels of a face";
 }
 
 TEST(Meshes, EachDoorPrefabTurnsItsLeafAboutTheMeshesHinge) {
