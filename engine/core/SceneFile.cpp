@@ -451,7 +451,7 @@ SceneObject* Builder::ReadObject(const JsonValue& obj, int index, Source& src, s
         if (parent->IsString() && !parent->String().empty()) parentId = parent->String();
         else Fault(src, &obj, index, "parent", "expected an object id");
     }
-    parents.push_back({object, EntryId(&obj), index, parentId});
+    parents.push_back({object, id, index, parentId});
     if (components) ReadComponents(*components, *object, prefab != nullptr, src, obj, index);
     return object;
 }
@@ -598,11 +598,11 @@ void Builder::ReadComponent(const JsonValue& entry, size_t k, SceneObject& objec
         const FieldInfo* field = type->FindField(m.key);
         if (!field) Fault(src, &obj, index, type->name + "." + std::string(m.key), "unknown field of " + type->name);
         else if (field->readOnly) Fault(src, &obj, index, type->name + "." + std::string(m.key), "is read-only");
-        else if (!SetNow(*component, *field, m.value, src)) fields.push_back({component, field, Kept(src, m.value), PlaceOf(src, obj, index)});
+        else if (!SetNow(*component, *field, m.value, src))
+            fields.push_back({component, field, Kept(src, m.value), PlaceOf(src, obj, index)});
     }
 }
 
-// The components of one entry follow each other, so they share the last place recorded.
 // A field that reads its value alone is set while its entry is at hand (and in cache); the order
 // of such fields among the others cannot show. One that fails waits with the rest, so its fault
 // comes in its place when every field is set.
@@ -618,6 +618,7 @@ JsonValue Builder::Kept(const Source& src, const JsonValue& value) {
     return value;
 }
 
+// The components of one entry follow each other, so they share the last place recorded.
 size_t Builder::PlaceOf(Source& src, const JsonValue& obj, int index) {
     if (places.empty() || places.back().index != index || places.back().source != &src)
         places.push_back({&src, EntryId(&obj), index});
