@@ -196,15 +196,15 @@ private:
     // hold a pointer into it at all except `p`.
     void Slide(const char* from) {
         sliding = true;
-        const long lines = std::count(begin, from, '\n');
-        if (lines == 0) {
-            droppedColumn += static_cast<size_t>(from - begin);
-        } else {
-            const char* lastLine = from;
-            while (lastLine[-1] != '\n') --lastLine;
-            droppedLines += lines;
-            droppedColumn = static_cast<size_t>(from - lastLine);
+        const char* lastLine = nullptr;  // just past the last newline dropped
+        for (const char* at = begin; at < from; ++at) {
+            at = static_cast<const char*>(std::memchr(at, '\n', static_cast<size_t>(from - at)));
+            if (!at) break;
+            ++droppedLines;
+            lastLine = at + 1;
         }
+        if (lastLine) droppedColumn = static_cast<size_t>(from - lastLine);
+        else droppedColumn += static_cast<size_t>(from - begin);
         const size_t rest = static_cast<size_t>(end - from);
         const size_t at = static_cast<size_t>(p - from);
         std::memmove(buffer.get(), from, rest);
