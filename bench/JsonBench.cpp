@@ -1,9 +1,14 @@
 // The scene reader on one object with many keys and its last key repeated: refusing it must
 // cost work in proportion to its size, so the time per key stays flat (it grows a little once
-// the object no longer fits in the caches).
+// the object no longer fits in the caches). And the reader alone on the generated 10,000-object
+// scene, streamed as loads read it, from the whole text and through the sliding window.
+#include "bench/GeneratedScene.h"
 #include "engine/core/JsonDocument.h"
 
 #include <benchmark/benchmark.h>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -26,5 +31,48 @@ void BM_JsonObjectWithManyKeys(benchmark::State& state) {
                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_JsonObjectWithManyKeys)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond);
+
+std::string ScenePath() { return bench::GeneratedContentDir() + "/scenes/Bench.scene.json"; }
+
+void ReportBytes(benchmark::State& state, size_t bytes) {
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+}
+
+void BM_JsonSceneStreamedFromText(benchmark::State& state) {
+    std::stringstream file;
+    file << std::ifstream(ScenePath(), std::ios::binary).rdbuf();
+    const std::string text = file.str();
+    std::string error;
+    size_t items = 0;
+    for (auto _ : state) {
+        JsonDocument doc;
+        if (!doc.ParseStreaming(text, "objects", [&](const JsonValue&) { ++items; }, error))
+            state.SkipWithError(error.c_str());
+    }
+    benchmark::DoNotOptimize(items);
+    ReportBytes(state, text.size());
+}
+BENCHMARK(BM_JsonSceneStreamedFromText)->Unit(benchmark::kMillisecond);
+
+void BM_JsonSceneStreamedThroughTheWindow(benchmark::State& state) {
+    std::string error;
+    size_t items = 0, bytes = 0;
+    for (auto _ : state) {
+        std::FILE* file = std::fopen(ScenePath().c_str(), "rb");
+        bytes = 0;
+        const JsonDocument::Reader read = [&](char* into, size_t size) {
+            const size_t n = std::fread(into, 1, size, file);
+            bytes += n;
+            return n;
+        };
+        JsonDocument doc;
+        if (!doc.ParseStreaming(read, "objects", [&](const JsonValue&) { ++items; }, error))
+            state.SkipWithError(error.c_str());
+        std::fclose(file);
+    }
+    benchmark::DoNotOptimize(items);
+    ReportBytes(state, bytes);
+}
+BENCHMARK(BM_JsonSceneStreamedThroughTheWindow)->Unit(benchmark::kMillisecond);
 
 } // namespace

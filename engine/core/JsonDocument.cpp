@@ -128,12 +128,34 @@ public:
         : doc(doc), p(doc.text.data()), begin(p), end(p + doc.text.size()), streamKey(streamKey), onItem(onItem),
           keptBlock(onItem ? kStreamBlock : std::max(kMinBlock, doc.text.size())) {}
 
+    // Reading through `read` into a sliding window of `window` bytes.
+    JsonParser(JsonDocument& doc, std::string_view streamKey, const ItemFn* onItem, const JsonDocument::Reader& read,
+               size_t window)
+        : doc(doc), streamKey(streamKey), onItem(onItem), keptBlock(kStreamBlock), read(&read),
+          capacity(std::max<size_t>(window, 16)), buffer(std::make_unique_for_overwrite<char[]>(capacity)) {
+        p = begin = end = buffer.get();
+        more = true;
+        Fill();
+    }
+
     bool Run(std::string& error) {
-        if (end - p >= 3 && std::memcmp(p, "\xEF\xBB\xBF", 3) == 0) p += 3;
-        bool ok = Value(doc.root, 0);
-        if (ok) {
-            SkipSpace();
-            if (p != end) ok = Fail(p, "unexpected " + Describe(*p) + " after the end of the document");
+        bool ok = false;
+        for (;;) {
+            p = begin;
+            if (end - p >= 3 && std::memcmp(p, "\xEF\xBB\xBF", 3) == 0) p += 3;
+            ok = Value(doc.root, 0);
+            if (ok) {
+                SkipSpaceReadingOn();
+                if (p != end) ok = Fail(p, "unexpected " + Describe(*p) + " after the end of the document");
+            }
+            if (ok || !more || sliding) break;
+            // The document's head runs past the window before any item went out: start again
+            // with a larger one.
+            doc.Reset();
+            items.clear();
+            members.clear();
+            Grow();
+            Fill();
         }
         if (!ok) error = why;
         return ok;
@@ -147,12 +169,85 @@ private:
     }
 
     bool Fail(const char* at, const std::string& reason) {
-        long line = 1 + std::count(begin, at, '\n');
+        const long line = 1 + droppedLines + std::count(begin, at, '\n');
         const char* lineStart = at;
         while (lineStart > begin && lineStart[-1] != '\n') --lineStart;
-        why = "at line " + std::to_string(line) + ", column " + std::to_string(at - lineStart + 1) + ": " + reason;
+        const size_t column = static_cast<size_t>(at - lineStart) + 1 + (lineStart == begin ? droppedColumn : 0);
+        why = "at line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + reason;
         return false;
     }
+
+    // The sliding window. Without a reader `more` is false and none of this runs.
+
+    // Reads until the window is full or the input ends.
+    void Fill() {
+        char* const limit = buffer.get() + capacity;
+        char* at = const_cast<char*>(end);
+        while (more && at < limit) {
+            const size_t n = (*read)(at, static_cast<size_t>(limit - at));
+            if (n == 0) more = false;
+            at += std::min(n, static_cast<size_t>(limit - at));
+        }
+        end = at;
+    }
+
+    // Drops the bytes before `from` (counting their lines, for the faults' places) and moves the
+    // rest to the front. Nothing may point into the window before `from` or, since it moves,
+    // hold a pointer into it at all except `p`.
+    void Slide(const char* from) {
+        sliding = true;
+        const char* lastLine = nullptr;  // just past the last newline dropped
+        for (const char* at = begin; at < from; ++at) {
+            at = static_cast<const char*>(std::memchr(at, '\n', static_cast<size_t>(from - at)));
+            if (!at) break;
+            ++droppedLines;
+            lastLine = at + 1;
+        }
+        if (lastLine) droppedColumn = static_cast<size_t>(from - lastLine);
+        else droppedColumn += static_cast<size_t>(from - begin);
+        const size_t rest = static_cast<size_t>(end - from);
+        const size_t at = static_cast<size_t>(p - from);
+        std::memmove(buffer.get(), from, rest);
+        p = buffer.get() + at;
+        end = buffer.get() + rest;
+    }
+
+    void Grow() {
+        auto larger = std::make_unique_for_overwrite<char[]>(capacity * 2);
+        std::memcpy(larger.get(), begin, static_cast<size_t>(end - begin));
+        p = larger.get() + (p - begin);
+        end = larger.get() + (end - begin);
+        begin = larger.get();
+        buffer = std::move(larger);
+        capacity *= 2;
+    }
+
+    // Keeps what follows `p`, reads on, and grows the window when that fills it.
+    void ReadOn() {
+        Slide(p);
+        if (end == begin + capacity) Grow();
+        Fill();
+    }
+
+    // Before an item: a quarter of the window ahead, so an item seldom needs a second parse.
+    void KeepAhead() {
+        if (more && static_cast<size_t>(end - p) < capacity / 4) ReadOn();
+    }
+
+    void SkipSpaceReadingOn() {
+        for (;;) {
+            SkipSpace();
+            if (p < end || !more) return;
+            ReadOn();
+        }
+    }
+
+    void ReadTheRest() {
+        while (more) ReadOn();
+    }
+
+    // Texts outside the streamed items outlive the window: copied where the document keeps them.
+    std::string_view Held(std::string_view s) { return read && !inItem ? doc.KeepText(s) : s; }
 
     bool Value(JsonValue& out, int depth) {
         SkipSpace();
@@ -163,6 +258,7 @@ private:
         case '"': {
             std::string_view s;
             if (!String(s)) return false;
+            s = Held(s);
             out.kind = JsonValue::Kind::String;
             out.text = s.data();
             out.size = static_cast<uint32_t>(s.size());
@@ -294,7 +390,9 @@ private:
             unsigned char c = static_cast<unsigned char>(*p);
             if (c == '"') {
                 ++p;
-                char* copy = doc.kept.Allocate(decoded.size(), keptBlock);
+                // In a window's item it dies with the item, as its plain texts do.
+                char* copy = read && inItem ? doc.scratch.Allocate(decoded.size(), kStreamBlock)
+                                            : doc.kept.Allocate(decoded.size(), keptBlock);
                 std::memcpy(copy, decoded.data(), decoded.size());
                 out = std::string_view(copy, decoded.size());
                 return true;
@@ -354,23 +452,24 @@ private:
     }
 
     // The root's streamed array: each item goes to onItem, then its containers' room is reused.
+    // Read through a window, an item cut by the window's end is parsed again once more is read;
+    // between items nothing points into the window, so it slides there.
     bool StreamedArray(JsonValue& out, int depth) {
         if (depth > kMaxDepth) return Fail(p, "nested deeper than " + std::to_string(kMaxDepth) + " levels");
         ++p;
-        SkipSpace();
+        sliding = true;
+        SkipSpaceReadingOn();
         if (p < end && *p == ']') {
             ++p;
         } else {
             const JsonDocument::Arena::Mark mark = doc.scratch.Where();
             for (;;) {
+                KeepAhead();
                 JsonValue v;
-                inItem = true;
-                const bool ok = Value(v, depth);
-                inItem = false;
-                if (!ok) return false;
+                if (!StreamedItem(v, depth, mark)) return false;
                 (*onItem)(v);
                 doc.scratch.Rewind(mark);
-                SkipSpace();
+                SkipSpaceReadingOn();
                 if (p == end) return Fail(p, "unexpected end of the document; expected ',' or ']'");
                 if (*p == ',') {
                     ++p;
@@ -380,10 +479,33 @@ private:
                 return Fail(p - 1, "unexpected " + Describe(p[-1]) + "; expected ',' or ']'");
             }
         }
+        // What follows is the root's few last keys: read whole, so nothing after here slides.
+        ReadTheRest();
         out.kind = JsonValue::Kind::Array;
         out.size = 0;
         out.items = nullptr;
         return true;
+    }
+
+    // One item, parsed again with more of the text while it fails or ends at the window's edge
+    // (where a number may be cut short) and more is to come.
+    bool StreamedItem(JsonValue& v, int depth, JsonDocument::Arena::Mark mark) {
+        const size_t itemsBase = items.size();
+        const size_t membersBase = members.size();
+        const char* start = p;
+        for (;;) {
+            inItem = true;
+            const bool ok = Value(v, depth);
+            inItem = false;
+            if (!more || (ok && p < end)) return ok;
+            items.resize(itemsBase);
+            members.resize(membersBase);
+            doc.scratch.Rewind(mark);
+            v = JsonValue();
+            p = start;
+            ReadOn();
+            start = p;
+        }
     }
 
     bool MemberValue(JsonMember& m, int depth) {
@@ -459,6 +581,7 @@ private:
                 const char* keyAt = p;
                 JsonMember m;
                 if (!String(m.key)) return false;
+                m.key = Held(m.key);
                 if (!NewKey(base, keys, m.key)) return Fail(keyAt, "duplicate key \"" + std::string(m.key) + "\"");
                 SkipSpace();
                 if (p == end || *p != ':') return Fail(p, "expected ':' after the key");
@@ -486,9 +609,9 @@ private:
     }
 
     JsonDocument& doc;
-    const char* p;
-    const char* begin;
-    const char* end;
+    const char* p = nullptr;
+    const char* begin = nullptr;
+    const char* end = nullptr;
     std::string_view streamKey;
     const ItemFn* onItem;
     const size_t keptBlock;
@@ -496,6 +619,14 @@ private:
     std::vector<JsonValue> items;
     std::vector<JsonMember> members;
     std::string why;
+
+    const JsonDocument::Reader* read = nullptr;
+    size_t capacity = 0;
+    std::unique_ptr<char[]> buffer;
+    bool more = false;     // the reader has not reached the end
+    bool sliding = false;  // the window slid or an item went out: no starting over from the top
+    long droppedLines = 0;     // newlines in the bytes slid out of the window
+    size_t droppedColumn = 0;  // bytes slid out since the last of them
 };
 
 JsonDocument::JsonDocument() = default;
@@ -520,12 +651,16 @@ char* JsonDocument::Arena::Allocate(size_t bytes, size_t blockSize) {
     return out;
 }
 
-bool JsonDocument::Run(std::string source, std::string& error, std::string_view key,
-                       const std::function<void(const JsonValue&)>* onItem) {
-    text = std::move(source);
+void JsonDocument::Reset() {
     kept.Clear();
     scratch.Clear();
     root = JsonValue();
+}
+
+bool JsonDocument::Run(std::string source, std::string& error, std::string_view key,
+                       const std::function<void(const JsonValue&)>* onItem) {
+    text = std::move(source);
+    Reset();
     JsonParser parser(*this, key, onItem);
     return parser.Run(error);
 }
@@ -537,15 +672,36 @@ bool JsonDocument::ParseStreaming(std::string source, std::string_view key,
     return Run(std::move(source), error, key, &onItem);
 }
 
+bool JsonDocument::ParseStreaming(const Reader& read, std::string_view key,
+                                  const std::function<void(const JsonValue&)>& onItem, std::string& error,
+                                  size_t window) {
+    text.clear();
+    Reset();
+    JsonParser parser(*this, key, &onItem, read, window);
+    return parser.Run(error);
+}
+
+std::string_view JsonDocument::KeepText(std::string_view s) {
+    if (s.empty()) return s;
+    char* copy = kept.Allocate(s.size(), kStreamBlock);
+    std::memcpy(copy, s.data(), s.size());
+    return {copy, s.size()};
+}
+
+// Texts too, densely: the values a builder keeps from ten thousand entries are read again
+// together at its end, and their file text is long out of the cache (or gone).
 JsonValue JsonDocument::Keep(const JsonValue& value) {
     JsonValue out = value;
-    if (value.kind == JsonValue::Kind::Array) {
+    if (value.kind == JsonValue::Kind::String) {
+        out.text = KeepText(value.String()).data();
+    } else if (value.kind == JsonValue::Kind::Array) {
         auto* items = reinterpret_cast<JsonValue*>(kept.Allocate(value.size * sizeof(JsonValue), kStreamBlock));
         for (uint32_t i = 0; i < value.size; ++i) items[i] = Keep(value.items[i]);
         out.items = items;
     } else if (value.kind == JsonValue::Kind::Object) {
         auto* members = reinterpret_cast<JsonMember*>(kept.Allocate(value.size * sizeof(JsonMember), kStreamBlock));
-        for (uint32_t i = 0; i < value.size; ++i) members[i] = {value.members[i].key, Keep(value.members[i].value)};
+        for (uint32_t i = 0; i < value.size; ++i)
+            members[i] = {KeepText(value.members[i].key), Keep(value.members[i].value)};
         out.members = members;
     }
     return out;

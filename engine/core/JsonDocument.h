@@ -93,11 +93,20 @@ public:
     /// Parses as Parse does, but hands each item of the root object's array member `key` to
     /// `onItem` as soon as it is complete and keeps none of them: an item's arrays and objects
     /// live only until `onItem` returns (Keep copies what must stay), so a file of ten thousand
-    /// entries goes through one small reused block. Texts stay for the document's life. The
-    /// array reads as empty in Root() afterwards.
+    /// entries goes through one small reused block. The array reads as empty in Root() afterwards.
     bool ParseStreaming(std::string text, std::string_view key, const std::function<void(const JsonValue&)>& onItem,
                         std::string& error);
-    /// `value` with its arrays and objects copied where they live as long as the document.
+
+    /// Fills up to `size` bytes at `into`; 0 at the end of the input.
+    using Reader = std::function<size_t(char* into, size_t size)>;
+    static constexpr size_t kWindowBytes = 64 * 1024;
+    /// The same, reading the text through `read` into a window of about `window` bytes that
+    /// slides along it (growing only for an item larger than it), so a large file is never held
+    /// whole: an item's texts too live only until `onItem` returns, and Text() stays empty. The
+    /// same items and the same faults, at the same lines and columns, as the whole text gives.
+    bool ParseStreaming(const Reader& read, std::string_view key, const std::function<void(const JsonValue&)>& onItem,
+                        std::string& error, size_t window = kWindowBytes);
+    /// `value` with its arrays, objects and texts copied where they live as long as the document.
     JsonValue Keep(const JsonValue& value);
 
 private:
@@ -127,6 +136,8 @@ private:
 
     bool Run(std::string source, std::string& error, std::string_view key,
              const std::function<void(const JsonValue&)>* onItem);
+    void Reset();
+    std::string_view KeepText(std::string_view s);
 
     std::string text;
     JsonValue root;

@@ -6,6 +6,7 @@
 #include <bit>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 
 namespace locura::test {
 namespace {
@@ -286,6 +287,106 @@ TEST(JsonDocument, AStreamedParseFaultsAsParseDoes) {
         EXPECT_FALSE(streamed.ParseStreaming(text, "objects", [](const JsonValue&) {}, error)) << text;
         EXPECT_EQ(error, expected) << text;
     }
+}
+
+// Read through a small window, a file gives what its whole text gives: the same items, the same
+// root, and the same fault at the same line and column, wherever the window's edges fall (in a
+// number, an escape, a multi-byte letter, the head, between items) and however the reader cuts.
+TEST(JsonDocument, ReadThroughAWindowAFileGivesWhatItsWholeTextGives) {
+    std::string many = "{\n  \"format\": \"f\",\n  \"objects\": [";
+    for (int i = 0; i < 60; ++i)
+        many += std::string(i ? "," : "") + "\n    { \"id\": \"o\\u00e9" + std::to_string(i) + "\", \"n\": " +
+                std::to_string(i * 1234567) + ", \"v\": [1.5e3, -0.25, true, null], \"t\": \"caf\xC3\xA9\" }";
+    std::string numbers = R"({ "objects": [)";
+    for (int i = 0; i < 40; ++i) numbers += std::string(i ? ", " : "") + std::to_string(1234567 + i * 7);
+    numbers += "] }";
+    const std::string big = "{ \"objects\": [ { \"long\": \"" + std::string(300, 'x') + "\" }, 7 ] }";
+    const std::string texts[] = {
+        many + "\n  ],\n  \"name\": \"after\"\n}\n",
+        "\xEF\xBB\xBF" + many + "] }",
+        many + "\n  , { \"a\" 3 } ] }",          // a fault late in the file
+        many + "] } trailing",                  // after the end
+        many,                                   // cut short inside the array
+        many + "], \"objects\": [] }",          // the key twice, after its items went out
+        big,                                    // an item larger than the window
+        numbers,                                // numbers as items, cut by the window's edge
+        R"({ "head": ")" + std::string(100, 'h') + R"(", "objects": [123456789, 22, 3] })",  // numbers as items
+        R"({ "objects": [ 12345678 )",
+        R"({ "objects": [ tru )",
+        "{ \"objects\": [ \"\\u12\" ] }",
+        R"({ "other": [1, 2], "deep": { "objects": [1] } })",
+        "   ",
+        "{ \"objects\": [] }" + std::string(50, ' ') + "x",
+    };
+    auto whole = [](const std::string& text, std::vector<std::string>& items, std::string& root, std::string& error) {
+        JsonDocument doc;
+        const bool ok = doc.ParseStreaming(
+            text, "objects", [&](const JsonValue& item) { items.push_back(item.ToJson().dump()); }, error);
+        if (ok) root = doc.Root().ToJson().dump();
+        return ok;
+    };
+    for (const std::string& text : texts) {
+        std::vector<std::string> expectedItems;
+        std::string expectedRoot, expectedError;
+        const bool expectedOk = whole(text, expectedItems, expectedRoot, expectedError);
+        for (size_t window : {16, 17, 23, 40, 64, 4096})
+            for (size_t cut : {1, 5, 1 << 20}) {
+                size_t at = 0;
+                JsonDocument::Reader reader = [&](char* into, size_t size) {
+                    const size_t n = std::min({size, cut, text.size() - at});
+                    std::memcpy(into, text.data() + at, n);
+                    at += n;
+                    return n;
+                };
+                JsonDocument doc;
+                std::vector<std::string> items;
+                std::string error;
+                const bool ok = doc.ParseStreaming(
+                    reader, "objects", [&](const JsonValue& item) { items.push_back(item.ToJson().dump()); }, error,
+                    window);
+                const std::string where = text.substr(0, 40) + " window " + std::to_string(window) + " cut " +
+                                          std::to_string(cut);
+                ASSERT_EQ(ok, expectedOk) << where << ": " << error;
+                EXPECT_EQ(error, expectedError) << where;
+                EXPECT_EQ(items, expectedItems) << where;
+                if (ok) {
+                    EXPECT_EQ(doc.Root().ToJson().dump(), expectedRoot) << where;
+                }
+            }
+    }
+}
+
+// A kept value holds its own texts: the window (or the next item) may overwrite the file's.
+TEST(JsonDocument, KeptValuesOwnTheirTexts) {
+    std::string text = R"({ "objects": [)";
+    for (int i = 0; i < 200; ++i)
+        text += std::string(i ? "," : "") + R"({ "ref": { "id": "o)" + std::to_string(i) + R"(" }, "tag": "t)" +
+                std::to_string(i) + R"(" })";
+    text += "] }";
+    size_t at = 0;
+    JsonDocument::Reader reader = [&](char* into, size_t size) {
+        const size_t n = std::min(size, text.size() - at);
+        std::memcpy(into, text.data() + at, n);
+        at += n;
+        return n;
+    };
+    JsonDocument doc;
+    std::string error;
+    std::vector<JsonValue> refs, tags;
+    ASSERT_TRUE(doc.ParseStreaming(
+        reader, "objects",
+        [&](const JsonValue& item) {
+            refs.push_back(doc.Keep(*item.Find("ref")));
+            tags.push_back(doc.Keep(*item.Find("tag")));
+        },
+        error, 64))
+        << error;
+    ASSERT_EQ(refs.size(), 200u);
+    for (int i = 0; i < 200; ++i) {
+        EXPECT_EQ(refs[i].Find("id")->String(), "o" + std::to_string(i));
+        EXPECT_EQ(tags[i].String(), "t" + std::to_string(i));
+    }
+    EXPECT_TRUE(doc.Text().empty());
 }
 
 } // namespace
