@@ -146,6 +146,11 @@ public:
         }
         return kNone;
     }
+    /// Where a probe for `hash` starts (nullptr while empty), to prefetch: a large table's
+    /// slots are cold by the time an id comes to be inserted.
+    const void* FirstSlot(uint32_t hash) const {
+        return index.empty() ? nullptr : index.data() + (hash & (index.size() - 1));
+    }
     SceneObject* Find(std::string_view key) const {
         const uint32_t at = Locate(key, Hash(key));
         return at == kNone ? nullptr : entries[at].object;
@@ -201,9 +206,9 @@ struct Source {
     std::unordered_set<const SceneObject*> waitedParents;
     std::unordered_set<const SceneObject*> waitingChildren;
 
-    /// Gives `object` the id `key` unless the file has it already; the entry that holds it.
-    uint32_t AddId(std::string_view key, SceneObject* object, bool& added) {
-        const uint32_t hash = IdTable::Hash(key);
+    /// Gives `object` the id `key` (whose hash is `hash`) unless the file has it already; the entry
+    /// that holds it.
+    uint32_t AddId(std::string_view key, uint32_t hash, SceneObject* object, bool& added) {
         const uint32_t entry = ids.Insert(key, hash, object, added);
         if (added && !waitedNames.Empty() && waitedNames.Locate(key, hash) != IdTable::kNone)
             waitedParents.insert(object);
@@ -509,6 +514,9 @@ SceneObject* Builder::ReadObject(const JsonValue& obj, int index, Source& src, O
 
     if (id.find('/') != std::string_view::npos) return OverrideInstanceObject(obj, index, src, id, components);
 
+    const uint32_t idHash = id.empty() ? 0 : IdTable::Hash(id);
+    // The object is made while its id's slot comes into cache (prefetching never faults).
+    if (!id.empty()) __builtin_prefetch(src.ids.FirstSlot(idHash));
     SceneObject* object = nullptr;
     if (prefab) {
         object = PlacePrefab(*prefab, id, src, obj, index);
@@ -520,7 +528,7 @@ SceneObject* Builder::ReadObject(const JsonValue& obj, int index, Source& src, O
     if (!id.empty()) {
         object->SetFileId(src.idPrefix.empty() ? std::string(id) : src.idPrefix + std::string(id));
         bool added = false;
-        idEntry = src.AddId(id, object, added);
+        idEntry = src.AddId(id, idHash, object, added);
         if (!added) Fault(src, &obj, index, "id", "duplicate id \"" + std::string(id) + "\"");
     }
     ApplyKeys(obj, index, src, *object, prefab != nullptr);
@@ -592,7 +600,8 @@ SceneObject* Builder::PlacePrefab(const JsonValue& value, std::string_view id, S
     if (!id.empty())
         inner.ids.ForEach([&](std::string_view local, SceneObject* object) {
             bool added = false;
-            outer.AddId(ids + "/" + std::string(local), object, added);
+            const std::string qualified = ids + "/" + std::string(local);
+            outer.AddId(qualified, IdTable::Hash(qualified), object, added);
         });
     return root;
 }

@@ -1,5 +1,6 @@
 #include "engine/core/Transform.h"
 
+#include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 
 #define GLM_ENABLE_EXPERIMENTAL
@@ -118,9 +119,12 @@ uint64_t Transform::ChangeCount() { return changeCounter; }
 void Transform::SetParent(Transform* newParent, bool keepWorld) {
     if (newParent == parent) return;
     if (newParent && newParent->IsChildOf(this)) return;  // would make a cycle
-    bool wasActive = Object().ActiveInHierarchy();
-    glm::vec3 worldPos = Position();
-    glm::quat worldRot = Rotation();
+    // Only a live object's callbacks follow its activity; a scene being built has none yet.
+    const Scene* scene = Object().GetScene();
+    const bool tracksActive = scene && scene->IsLive();
+    const bool wasActive = tracksActive && Object().ActiveInHierarchy();
+    const glm::vec3 worldPos = keepWorld ? Position() : glm::vec3(0);
+    const glm::quat worldRot = keepWorld ? Rotation() : glm::quat(1, 0, 0, 0);
     if (parent) {
         auto& siblings = parent->children;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
@@ -132,7 +136,7 @@ void Transform::SetParent(Transform* newParent, bool keepWorld) {
         SetPosition(worldPos);
         SetRotation(worldRot);
     }
-    Object().RefreshActive(wasActive);
+    if (tracksActive) Object().RefreshActive(wasActive);
 }
 
 Transform* Transform::Find(const std::string& path) const {
