@@ -251,6 +251,10 @@ struct PendingParent {
     uint32_t parentName;  // in its source's waitedNames; IdTable::kNone: none given
 };
 
+using ItemFn = std::function<void(const JsonValue&)>;
+/// The streamed parse of a scene file into `doc`, from its whole text or a window at a time.
+using StreamParse = std::function<bool(JsonDocument& doc, const ItemFn& onItem, std::string& why)>;
+
 /// Builds files in phases so references resolve whatever the order: every object and component
 /// first (parents set per file), then every field.
 class Builder {
@@ -260,7 +264,9 @@ public:
 
     /// A scene file from a document still being parsed: objects are built as they are parsed,
     /// the file's top keys checked once the parse is done. False on a parse fault (`why` holds it).
-    bool BuildStreamedScene(std::string text, JsonDocument& doc, const std::string& label, std::string& why);
+    /// `parse` streams the file's entries into the builder; `bytes` is the file's size, if known.
+    bool BuildStreamedScene(size_t bytes, const StreamParse& parse, JsonDocument& doc, const std::string& label,
+                            std::string& why);
     /// A prefab file on its own (an instance at run time, or a check); returns its root.
     SceneObject* BuildPrefab(const JsonValue& doc, const std::string& label);
     SceneObject* BuildPrefabByPath(const std::string& prefab);
@@ -418,16 +424,16 @@ private:
 // Builds what reading the finished document top down would, in the same order, with the same
 // faults in the same order: the top keys' faults go before those of the objects, and a file whose
 // top is wrong keeps only those, as if no object had been read.
-bool Builder::BuildStreamedScene(std::string text, JsonDocument& doc, const std::string& label, std::string& why) {
+bool Builder::BuildStreamedScene(size_t bytes, const StreamParse& parse, JsonDocument& doc, const std::string& label,
+                                 std::string& why) {
     Source& src = NewSource(label, "", "");
     src.streamed = &doc;
     // The object count is unknown until the end: a guess from the text's size (a few hundred
     // bytes an entry) spares most of the lists' growing without an id index too big for the cache.
     constexpr size_t kBytesPerEntry = 256;
     constexpr size_t kMaxGuess = 65536;
-    ObjectList list(*this, src, false, std::min(text.size() / kBytesPerEntry, kMaxGuess));
-    if (!doc.ParseStreaming(std::move(text), "objects", [&list](const JsonValue& obj) { list.Add(obj); }, why))
-        return false;
+    ObjectList list(*this, src, false, std::min(bytes / kBytesPerEntry, kMaxGuess));
+    if (!parse(doc, [&list](const JsonValue& obj) { list.Add(obj); }, why)) return false;
     list.End();
     src.streamed = nullptr;
     std::vector<std::string> objectFaults = std::move(faults);
@@ -800,7 +806,11 @@ std::vector<std::string> BuildInto(std::string text, const std::string& label, c
     std::string why;
     Builder builder(world, staging, contentDir);
     if (kind == FileKind::Scene) {
-        if (!builder.BuildStreamedScene(std::move(text), doc, label, why)) return {label + ": invalid JSON " + why};
+        const size_t bytes = text.size();
+        const StreamParse parse = [&text](JsonDocument& d, const ItemFn& onItem, std::string& w) {
+            return d.ParseStreaming(std::move(text), "objects", onItem, w);
+        };
+        if (!builder.BuildStreamedScene(bytes, parse, doc, label, why)) return {label + ": invalid JSON " + why};
     } else {
         if (!ParseJson(std::move(text), doc, why)) return {label + ": " + why};
         builder.BuildPrefab(doc.Root(), label);
@@ -813,13 +823,63 @@ FileKind KindOf(const std::string& label) {
     return label.ends_with(kPrefabSuffix) ? FileKind::Prefab : FileKind::Scene;
 }
 
-bool BuildText(std::string text, const std::string& label, const std::string& contentDir, World& world,
-               Scene& staging, std::string& error) {
-    std::vector<std::string> faults = BuildInto(std::move(text), label, contentDir, world, staging, FileKind::Scene);
+// True when `faults` is empty; else `staging` is emptied and `error` holds the first.
+bool Conclude(const std::vector<std::string>& faults, World& world, Scene& staging, std::string& error) {
     if (faults.empty()) return true;
     world.ClearStaging(staging);
     error = faults.front();
     return false;
+}
+
+bool BuildText(std::string text, const std::string& label, const std::string& contentDir, World& world,
+               Scene& staging, std::string& error) {
+    return Conclude(BuildInto(std::move(text), label, contentDir, world, staging, FileKind::Scene), world, staging,
+                    error);
+}
+
+/// A file open for reading, closed with its owner.
+class OpenFile {
+public:
+    explicit OpenFile(const std::string& path) {
+        std::error_code ec;
+        if (fs::is_regular_file(path, ec)) file = std::fopen(path.c_str(), "rb");
+        if (file) bytes = static_cast<size_t>(fs::file_size(path, ec));
+        if (ec) bytes = 0;
+    }
+    ~OpenFile() {
+        if (file) std::fclose(file);
+    }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    bool IsOpen() const { return file != nullptr; }
+    size_t Bytes() const { return bytes; }
+    size_t Read(char* into, size_t size) { return std::fread(into, 1, size, file); }
+    bool Failed() const { return std::ferror(file) != 0; }
+
+private:
+    std::FILE* file = nullptr;
+    size_t bytes = 0;
+};
+
+// A scene file parsed through a window that slides along it, so its whole text is never held
+// (2.7 MB of fresh pages for the 10,000-object test scene). A read that fails part way is the
+// file's fault, not its text's.
+std::vector<std::string> BuildFileInto(const std::string& path, const std::string& label,
+                                       const std::string& contentDir, World& world, Scene& staging) {
+    OpenFile file(path);
+    if (!file.IsOpen()) return {label + ": cannot be read"};
+    const JsonDocument::Reader read = [&file](char* into, size_t size) { return file.Read(into, size); };
+    const StreamParse parse = [&read](JsonDocument& d, const ItemFn& onItem, std::string& w) {
+        return d.ParseStreaming(read, "objects", onItem, w);
+    };
+    JsonDocument doc;
+    std::string why;
+    Builder builder(world, staging, contentDir);
+    const bool parsed = builder.BuildStreamedScene(file.Bytes(), parse, doc, label, why);
+    if (file.Failed()) return {label + ": cannot be read"};
+    if (!parsed) return {label + ": invalid JSON " + why};
+    builder.Finish();
+    return std::move(builder.faults);
 }
 } // namespace
 
@@ -834,13 +894,8 @@ std::string SceneFile::Label(const std::string& path, const std::string& content
 
 bool SceneFile::Build(const std::string& path, const std::string& contentDir, World& world, Scene& staging,
                       std::string& error) {
-    std::string label = Label(path, contentDir);
-    std::string text;
-    if (!ReadWholeFile(path, text)) {
-        error = label + ": cannot be read";
-        return false;
-    }
-    return BuildText(std::move(text), label, contentDir, world, staging, error);
+    const std::string label = Label(path, contentDir);
+    return Conclude(BuildFileInto(path, label, contentDir, world, staging), world, staging, error);
 }
 
 bool SceneFile::BuildFromText(const std::string& text, const std::string& label, const std::string& contentDir,

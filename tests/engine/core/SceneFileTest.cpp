@@ -1,6 +1,7 @@
 #include "engine/core/SceneFile.h"
 
 #include "engine/core/EventList.h"
+#include "engine/core/JsonDocument.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/core/TypeRegistry.h"
@@ -135,6 +136,17 @@ protected:
         EXPECT_EQ(ok, error.empty());
         return error;
     }
+
+    /// The same from the file `rel` of the content folder.
+    std::string BuildFile(const std::string& rel) {
+        staging = world.NewStagingScene("T");
+        std::string error;
+        bool ok = SceneFile::Build(content.Path(rel), content.Dir(), world, *staging, error);
+        EXPECT_EQ(ok, error.empty());
+        return error;
+    }
+    /// What ManyEntriesKeepTheirFieldsIdsAndFaultNames builds, checked.
+    void ExpectManyEntries(int count) const;
 
     SceneObject* ById(const std::string& id) const {
         for (SceneObject* o : staging->Objects())
@@ -656,6 +668,24 @@ TEST_F(SceneFileTest, ManyEntriesKeepTheirFieldsIdsAndFaultNames) {
                    R"(, 7], "other": { "ref": "o\u00e9)" + std::to_string((i + 1) % count) + R"(" } } ] })";
     }
     ASSERT_EQ(Build(SceneText(objects)), "");
+    ExpectManyEntries(count);
+
+    // From the file, read through a window smaller than the file: its texts are gone by the end.
+    content.Write("scenes/T.scene.json", SceneText(objects));
+    ASSERT_GT(SceneText(objects).size(), JsonDocument::kWindowBytes);
+    ASSERT_EQ(BuildFile("scenes/T.scene.json"), "");
+    ExpectManyEntries(count);
+
+    // A field that fails once every object exists names its entry, read long before.
+    objects += R"(, { "id": "late\u00e9", "components": [ { "type": "SfProbe", "count": "x" } ] })";
+    const std::string fault =
+        "scenes/T.scene.json: object \"late\xC3\xA9\": field \"SfProbe.count\": expected a whole number";
+    EXPECT_EQ(Build(SceneText(objects)), fault);
+    content.Write("scenes/T.scene.json", SceneText(objects));
+    EXPECT_EQ(BuildFile("scenes/T.scene.json"), fault);
+}
+
+void SceneFileTest::ExpectManyEntries(int count) const {
     ASSERT_EQ(staging->ObjectCount(), static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
         const std::string id = "o\xC3\xA9" + std::to_string(i);
@@ -669,11 +699,6 @@ TEST_F(SceneFileTest, ManyEntriesKeepTheirFieldsIdsAndFaultNames) {
             EXPECT_EQ(ById(id)->Parent(), ById("o\xC3\xA9" + std::to_string(i - 1)));
         }
     }
-
-    // A field that fails once every object exists names its entry, read long before.
-    objects += R"(, { "id": "late\u00e9", "components": [ { "type": "SfProbe", "count": "x" } ] })";
-    EXPECT_EQ(Build(SceneText(objects)),
-              "scenes/T.scene.json: object \"late\xC3\xA9\": field \"SfProbe.count\": expected a whole number");
 }
 
 TEST_F(SceneFileTest, CheckReadsPrefabFilesAsPrefabs) {
