@@ -165,7 +165,7 @@ bool ScriptRunner::ResolveTarget(const ScriptCommand& command, void*& target, co
 ReadContext ScriptRunner::Context() const {
     ReadContext context;
     context.contentDir = SceneManager::ContentDir();
-    context.resolveObject = [](const std::string& id) -> SceneObject* {
+    context.resolveObject = [](std::string_view id) -> SceneObject* {
         World* world = World::CurrentOrNull();
         return world ? FindObject(*world, id) : nullptr;
     };

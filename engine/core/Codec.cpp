@@ -73,14 +73,14 @@ bool ReadObjectRefFrom(const J& j, ReadContext& ctx, SceneObject*& object, std::
     if (!ref || !json::IsString(*ref)) return err = "expected { \"ref\": \"id\" } or null", false;
     const auto other = json::OtherKey(j, [](std::string_view key) { return key == "ref" || key == "component"; });
     if (other) return err = "unknown key \"" + std::string(*other) + "\" in a reference", false;
-    const std::string id(json::AsString(*ref));
+    const std::string_view id = json::AsString(*ref);
     if (const J* component = json::Member(j, "component")) {
         if (!json::IsString(*component)) return err = "\"component\" must be a type name", false;
         componentType.assign(json::AsString(*component));
         if (!TypeRegistry::Find(componentType)) return err = "unknown component type \"" + componentType + "\"", false;
     }
     object = ctx.resolveObject ? ctx.resolveObject(id) : nullptr;
-    if (!object) return err = "dangling reference to \"" + id + "\"", false;
+    if (!object) return err = "dangling reference to \"" + std::string(id) + "\"", false;
     return true;
 }
 } // namespace

@@ -18,6 +18,7 @@
 #include <functional>
 #include <limits>
 #include <optional>
+#include <string_view>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <nlohmann/json.hpp>
@@ -94,7 +95,8 @@ inline std::string IntegerText(const JsonValue& j) { return std::to_string(j.Int
 /// What a codec may need besides the value: how to find objects by scene-file id, and the
 /// content folder for asset paths.
 struct ReadContext {
-    std::function<SceneObject*(const std::string& id)> resolveObject;
+    /// The id is only read during the call: a file's ids are looked up without making a string.
+    std::function<SceneObject*(std::string_view id)> resolveObject;
     std::string contentDir;
 };
 

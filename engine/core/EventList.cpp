@@ -46,7 +46,7 @@ bool EventList::Append(SceneObject& object, Component* component, const TypeInfo
         // Keep what the argument refers to now: the file's ids mean nothing once it is loaded.
         ReadContext capture;
         capture.contentDir = ctx.contentDir;
-        capture.resolveObject = [&](const std::string& id) -> SceneObject* {
+        capture.resolveObject = [&](std::string_view id) -> SceneObject* {
             SceneObject* found = ctx.resolveObject ? ctx.resolveObject(id) : nullptr;
             if (found) entry.argRefs.emplace_back(id, Ref<SceneObject>(found));
             return found;
@@ -75,7 +75,7 @@ void EventList::Fire(const Entry& entry) {
     void* target = entry.onComponent ? static_cast<void*>(component) : static_cast<void*>(object);
 
     ReadContext ctx;
-    ctx.resolveObject = [&entry](const std::string& id) -> SceneObject* {
+    ctx.resolveObject = [&entry](std::string_view id) -> SceneObject* {
         for (const auto& [refId, ref] : entry.argRefs)
             if (refId == id) return ref.Get();
         return nullptr;

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace locura {
 namespace {
@@ -105,52 +106,67 @@ bool ReadVec3(const JsonValue& v, glm::vec3& out, std::string& why) {
     return ok;
 }
 
-/// The ids of one file's objects. Entries sit in a dense array in the order they came; a
-/// power-of-two index of entry numbers is probed linearly. Keys view the file's text (or the
-/// builder's own strings for ids inside an instance), so a 10,000-object file makes no string
-/// and no node per id, and a lookup touches the small index and one entry.
+/// The ids of one file's objects. Each key is copied once into one growing block of bytes, so the
+/// table outlives the text it was read from (a streamed file's room is reused entry after entry)
+/// and keys sit side by side instead of across the whole file. Entries sit in a dense array in
+/// the order they came, each with its hash, taken once while the key is in cache; a
+/// power-of-two index of entry numbers is probed linearly. A lookup touches the small index, one
+/// entry and its key's bytes.
 class IdTable {
 public:
-    void Reserve(size_t count) {
-        entries.reserve(count);
-        if (index.size() < count * 2) Rehash(std::bit_ceil(std::max<size_t>(16, count * 2)));
-    }
-    /// False (nothing changed) when `key` is already in.
-    bool Insert(std::string_view key, SceneObject* object) {
-        const size_t hash = std::hash<std::string_view>{}(key);
-        if (Locate(key, hash) != kNone) return false;
-        if ((entries.size() + 1) * 2 > index.size()) Rehash(std::max<size_t>(16, index.size() * 2));
-        entries.push_back({key, object, hash});
-        Place(static_cast<uint32_t>(entries.size()), hash);
-        return true;
-    }
-    SceneObject* Find(std::string_view key) const {
-        const uint32_t at = index.empty() ? kNone : Locate(key, std::hash<std::string_view>{}(key));
-        return at == kNone ? nullptr : entries[at].object;
-    }
-    template <class Fn>
-    void ForEach(Fn&& fn) const {
-        for (const Entry& e : entries) fn(e.key, e.object);
-    }
-
-private:
-    struct Entry {
-        std::string_view key;
-        SceneObject* object;
-        size_t hash;
-    };
     static constexpr uint32_t kNone = UINT32_MAX;
 
-    uint32_t Locate(std::string_view key, size_t hash) const {
+    static uint32_t Hash(std::string_view key) { return static_cast<uint32_t>(std::hash<std::string_view>{}(key)); }
+
+    void Reserve(size_t count, size_t keyBytes) {
+        entries.reserve(count);
+        bytes.reserve(keyBytes);
+        if (index.size() < count * 2) Rehash(std::bit_ceil(std::max<size_t>(16, count * 2)));
+    }
+    bool Empty() const { return entries.empty(); }
+    /// The entry holding `key` (whose hash is `hash`): the one already there, or a new one for
+    /// `object`; `added` tells which.
+    uint32_t Insert(std::string_view key, uint32_t hash, SceneObject* object, bool& added) {
+        const uint32_t found = Locate(key, hash);
+        added = found == kNone;
+        if (!added) return found;
+        if ((entries.size() + 1) * 2 > index.size()) Rehash(std::max<size_t>(16, index.size() * 2));
+        entries.push_back({object, bytes.size(), static_cast<uint32_t>(key.size()), hash});
+        bytes.append(key);
+        Place(static_cast<uint32_t>(entries.size()), hash);
+        return static_cast<uint32_t>(entries.size() - 1);
+    }
+    /// The entry holding `key`, or kNone.
+    uint32_t Locate(std::string_view key, uint32_t hash) const {
         if (index.empty()) return kNone;
         const size_t mask = index.size() - 1;
         for (size_t at = hash & mask; index[at] != 0; at = (at + 1) & mask) {
             const Entry& e = entries[index[at] - 1];
-            if (e.hash == hash && e.key == key) return index[at] - 1;
+            if (e.hash == hash && KeyOf(e) == key) return index[at] - 1;
         }
         return kNone;
     }
-    void Place(uint32_t slot, size_t hash) {
+    SceneObject* Find(std::string_view key) const {
+        const uint32_t at = Locate(key, Hash(key));
+        return at == kNone ? nullptr : entries[at].object;
+    }
+    /// The key of an entry; empty for kNone.
+    std::string_view KeyAt(uint32_t entry) const { return entry == kNone ? std::string_view() : KeyOf(entries[entry]); }
+    template <class Fn>
+    void ForEach(Fn&& fn) const {
+        for (const Entry& e : entries) fn(KeyOf(e), e.object);
+    }
+
+private:
+    struct Entry {
+        SceneObject* object;
+        size_t offset;  // of the key in `bytes`
+        uint32_t size;
+        uint32_t hash;
+    };
+
+    std::string_view KeyOf(const Entry& e) const { return {bytes.data() + e.offset, e.size}; }
+    void Place(uint32_t slot, uint32_t hash) {
         const size_t mask = index.size() - 1;
         size_t at = hash & mask;
         while (index[at] != 0) at = (at + 1) & mask;
@@ -162,6 +178,7 @@ private:
     }
 
     std::vector<Entry> entries;
+    std::string bytes;             // every key, one after another
     std::vector<uint32_t> index;  // entry number + 1; 0 is empty
 };
 
@@ -171,18 +188,46 @@ struct Source {
     std::string chain;     // where an instance sits: instance "fade" of scenes/A.scene.json
     std::string idPrefix;  // FileIds of its objects start with this ("fade/")
     IdTable ids;
-    std::deque<std::string> idTexts;  // ids made here ("fade/door") that the table views
     ReadContext ctx;
     // Set while the file's entries stream past: the values its pending fields keep are copied
     // out of the entry first, since the entry's room is reused for the next one.
     JsonDocument* streamed = nullptr;
+
+    // A scene entry whose parent cannot be set while it is read waits for the end of the file.
+    // The objects such entries name as parents (once they exist) and the waiting children
+    // themselves: a parent set early below either could change the siblings' order or which
+    // entry a cycle is blamed on, so it waits too.
+    IdTable waitedNames;  // the parent ids waited for; no objects
+    std::unordered_set<const SceneObject*> waitedParents;
+    std::unordered_set<const SceneObject*> waitingChildren;
+
+    /// Gives `object` the id `key` unless the file has it already; the entry that holds it.
+    uint32_t AddId(std::string_view key, SceneObject* object, bool& added) {
+        const uint32_t hash = IdTable::Hash(key);
+        const uint32_t entry = ids.Insert(key, hash, object, added);
+        if (added && !waitedNames.Empty() && waitedNames.Locate(key, hash) != IdTable::kNone)
+            waitedParents.insert(object);
+        return entry;
+    }
 };
+
+bool Holds(const std::unordered_set<const SceneObject*>& set, const SceneObject* object) {
+    return !set.empty() && set.contains(object);
+}
 
 /// Where a file entry sits, for its faults: shared by the fields of that entry's components.
 struct EntryPlace {
     Source* source;
-    std::string_view id;  // views the file's text, as ids do
+    uint32_t id;  // the entry's id in its source's table, or IdTable::kNone
     int index;
+};
+
+/// The entry being read: where its faults and its pending fields point.
+struct EntryAt {
+    Source& src;
+    const JsonValue& obj;
+    int index;
+    uint32_t id;  // as in EntryPlace
 };
 
 /// A field read but not yet set. Kept small: a large scene holds several for every object.
@@ -193,11 +238,12 @@ struct PendingField {
     size_t place;     // into Builder::places
 };
 
+/// A parent set at the end of the file (a prefab's every entry, for its root rules).
 struct PendingParent {
     SceneObject* child;
-    std::string_view id;
+    uint32_t id;  // the child's entry in its source's ids, or IdTable::kNone
     int index;
-    std::string_view parentId;  // empty: none given
+    uint32_t parentName;  // in its source's waitedNames; IdTable::kNone: none given
 };
 
 /// Builds files in phases so references resolve whatever the order: every object and component
@@ -225,19 +271,18 @@ private:
     SceneObject* ReadPrefabDocument(const JsonValue& doc, Source& src, const std::string& stem);
     SceneObject* ReadObjects(const JsonValue& list, Source& src, bool prefab);
     class ObjectList;
-    SceneObject* ReadObject(const JsonValue& obj, int index, Source& src, std::vector<PendingParent>& parents);
+    SceneObject* ReadObject(const JsonValue& obj, int index, Source& src, ObjectList& list);
     SceneObject* PlacePrefab(const JsonValue& value, std::string_view id, Source& outer, const JsonValue& obj,
                              int index);
     SceneObject* OverrideInstanceObject(const JsonValue& obj, int index, Source& src, std::string_view id,
                                         const JsonValue* components);
     void ApplyKeys(const JsonValue& obj, int index, Source& src, SceneObject& object, bool instance);
-    void ReadComponents(const JsonValue& list, SceneObject& object, bool overRoot, Source& src,
-                        const JsonValue& obj, int index);
+    void ReadComponents(const JsonValue& list, SceneObject& object, bool overRoot, const EntryAt& at);
     void ReadComponent(const JsonValue& entry, size_t k, SceneObject& object, std::vector<Component*>* claimed,
-                       Source& src, const JsonValue& obj, int index);
+                       const EntryAt& at);
     void SetParents(const std::vector<PendingParent>& parents, Source& src, SceneObject* prefabRoot);
     const TypeInfo* FindType(std::string_view name);
-    size_t PlaceOf(Source& src, const JsonValue& obj, int index);
+    size_t PlaceOf(const EntryAt& at);
     static JsonValue Kept(const Source& src, const JsonValue& value);
     static bool SetNow(Component& component, const FieldInfo& field, const JsonValue& value, Source& src);
     std::string CyclePath(const Source& src, SceneObject* child, SceneObject* parent) const;
@@ -276,7 +321,7 @@ Source& Builder::NewSource(std::string label, std::string chain, std::string idP
     src.chain = std::move(chain);
     src.idPrefix = std::move(idPrefix);
     src.ctx.contentDir = contentDir;
-    src.ctx.resolveObject = [s = &src](const std::string& id) -> SceneObject* { return s->ids.Find(id); };
+    src.ctx.resolveObject = [ids = &src.ids](std::string_view id) -> SceneObject* { return ids->Find(id); };
     return src;
 }
 
@@ -302,21 +347,32 @@ bool Builder::ReadTop(const JsonValue& doc, Source& src, const char* format, boo
     return true;
 }
 
-/// A file's list of entries, read one entry at a time as they come; parents are set at the end.
+/// A file's list of entries, read one entry at a time as they come. A scene entry's parent is
+/// set as the entry is read when the end could not tell the difference; the rest wait for it.
 class Builder::ObjectList {
 public:
     ObjectList(Builder& builder, Source& src, bool prefab, size_t expected)
         : builder(builder), src(src), prefab(prefab) {
-        parents.reserve(expected);
-        src.ids.Reserve(expected);
+        if (prefab) parents.reserve(expected);
+        // Generated and hand-written ids alike are mostly short.
+        constexpr size_t kIdBytes = 8;
+        src.ids.Reserve(expected, expected * kIdBytes);
         // Room for a few fields an object, so a large file does not copy the pending list as it grows.
         builder.fields.reserve(builder.fields.size() + expected * 6);
         builder.places.reserve(builder.places.size() + expected);
     }
     void Add(const JsonValue& obj) {
         if (!obj.IsObject()) builder.Fault(src, nullptr, index, "", "expected a JSON object");
-        else if (SceneObject* object = builder.ReadObject(obj, index, src, parents); index == 0) first = object;
+        else if (SceneObject* object = builder.ReadObject(obj, index, src, *this); index == 0) first = object;
         ++index;
+    }
+    /// `parentId` is what the entry `index` (id entry `id`) of `child` names, "" for none.
+    void Parent(SceneObject& child, uint32_t id, int index, std::string_view parentId) {
+        if (prefab) return Wait(child, id, index, parentId);
+        if (parentId.empty() || ParentNow(child, parentId)) return;
+        Wait(child, id, index, parentId);
+        src.waitingChildren.insert(&child);
+        if (SceneObject* parent = src.ids.Find(parentId)) src.waitedParents.insert(parent);
     }
     /// The first entry's object (a prefab's root), or nullptr.
     SceneObject* End() {
@@ -325,10 +381,31 @@ public:
     }
 
 private:
+    // Early only when setting it at the end would come out the same: the parent exists, nothing
+    // on its way up waits for a parent of its own (its place could still change), the child is
+    // not on that way (a cycle, whose fault comes at the end), and no earlier child of it waits
+    // (siblings keep the file's order).
+    bool ParentNow(SceneObject& child, std::string_view parentId) {
+        SceneObject* parent = src.ids.Find(parentId);
+        if (!parent || Holds(src.waitedParents, parent)) return false;
+        for (const SceneObject* at = parent; at; at = at->Parent())
+            if (at == &child || Holds(src.waitingChildren, at)) return false;
+        child.GetTransform().SetParent(&parent->GetTransform(), false);
+        return true;
+    }
+    void Wait(SceneObject& child, uint32_t id, int index, std::string_view parentId) {
+        uint32_t name = IdTable::kNone;
+        if (!parentId.empty()) {
+            bool added = false;
+            name = src.waitedNames.Insert(parentId, IdTable::Hash(parentId), nullptr, added);
+        }
+        parents.push_back({&child, id, index, name});
+    }
+
     Builder& builder;
     Source& src;
     const bool prefab;
-    std::vector<PendingParent> parents;
+    std::vector<PendingParent> parents;  // in the file's order
     SceneObject* first = nullptr;
     int index = 0;
 };
@@ -412,7 +489,7 @@ SceneObject* Builder::ReadObjects(const JsonValue& list, Source& src, bool prefa
     return reader.End();
 }
 
-SceneObject* Builder::ReadObject(const JsonValue& obj, int index, Source& src, std::vector<PendingParent>& parents) {
+SceneObject* Builder::ReadObject(const JsonValue& obj, int index, Source& src, ObjectList& list) {
     std::string_view id;
     const JsonValue* prefab = nullptr;
     const JsonValue* name = nullptr;
@@ -439,10 +516,12 @@ SceneObject* Builder::ReadObject(const JsonValue& obj, int index, Source& src, s
         std::string_view given = name && name->IsString() ? name->String() : id;
         object = world.CreateStagedObject(staging, std::string(given));
     }
+    uint32_t idEntry = IdTable::kNone;
     if (!id.empty()) {
         object->SetFileId(src.idPrefix.empty() ? std::string(id) : src.idPrefix + std::string(id));
-        if (!src.ids.Insert(id, object))
-            Fault(src, &obj, index, "id", "duplicate id \"" + std::string(id) + "\"");
+        bool added = false;
+        idEntry = src.AddId(id, object, added);
+        if (!added) Fault(src, &obj, index, "id", "duplicate id \"" + std::string(id) + "\"");
     }
     ApplyKeys(obj, index, src, *object, prefab != nullptr);
 
@@ -451,8 +530,8 @@ SceneObject* Builder::ReadObject(const JsonValue& obj, int index, Source& src, s
         if (parent->IsString() && !parent->String().empty()) parentId = parent->String();
         else Fault(src, &obj, index, "parent", "expected an object id");
     }
-    parents.push_back({object, id, index, parentId});
-    if (components) ReadComponents(*components, *object, prefab != nullptr, src, obj, index);
+    list.Parent(*object, idEntry, index, parentId);
+    if (components) ReadComponents(*components, *object, prefab != nullptr, {src, obj, index, idEntry});
     return object;
 }
 
@@ -460,15 +539,16 @@ SceneObject* Builder::ReadObject(const JsonValue& obj, int index, Source& src, s
 // instance placed earlier in this file, as they go over an instance's root.
 SceneObject* Builder::OverrideInstanceObject(const JsonValue& obj, int index, Source& src, std::string_view id,
                                              const JsonValue* components) {
-    SceneObject* object = src.ids.Find(id);
-    if (!object) {
+    const uint32_t idEntry = src.ids.Locate(id, IdTable::Hash(id));
+    if (idEntry == IdTable::kNone) {
         Fault(src, &obj, index, "id", "\"/\" cannot be part of an id: it separates prefab instances");
         return nullptr;
     }
     for (const char* key : {"prefab", "parent"})
         if (obj.Find(key)) Fault(src, &obj, index, key, "an entry over an instance's object cannot change its " + std::string(key));
+    SceneObject* object = src.ids.Find(id);
     ApplyKeys(obj, index, src, *object, true);
-    if (components) ReadComponents(*components, *object, true, src, obj, index);
+    if (components) ReadComponents(*components, *object, true, {src, obj, index, idEntry});
     return object;
 }
 
@@ -511,7 +591,8 @@ SceneObject* Builder::PlacePrefab(const JsonValue& value, std::string_view id, S
     if (!root) return placeholder();
     if (!id.empty())
         inner.ids.ForEach([&](std::string_view local, SceneObject* object) {
-            outer.ids.Insert(outer.idTexts.emplace_back(ids + "/" + std::string(local)), object);
+            bool added = false;
+            outer.AddId(ids + "/" + std::string(local), object, added);
         });
     return root;
 }
@@ -546,21 +627,23 @@ void Builder::ApplyKeys(const JsonValue& obj, int index, Source& src, SceneObjec
     }
 }
 
-void Builder::ReadComponents(const JsonValue& list, SceneObject& object, bool overRoot, Source& src,
-                             const JsonValue& obj, int index) {
+void Builder::ReadComponents(const JsonValue& list, SceneObject& object, bool overRoot, const EntryAt& at) {
     if (!list.IsArray()) {
-        Fault(src, &obj, index, "components", "expected an array of components");
+        Fault(at.src, &at.obj, at.index, "components", "expected an array of components");
         return;
     }
     // Over a prefab root, each entry takes the first component of its type not yet taken.
     std::vector<Component*> claimed;
     size_t k = 0;
     for (const JsonValue& entry : list.Items())
-        ReadComponent(entry, k++, object, overRoot ? &claimed : nullptr, src, obj, index);
+        ReadComponent(entry, k++, object, overRoot ? &claimed : nullptr, at);
 }
 
 void Builder::ReadComponent(const JsonValue& entry, size_t k, SceneObject& object, std::vector<Component*>* claimed,
-                            Source& src, const JsonValue& obj, int index) {
+                            const EntryAt& at) {
+    Source& src = at.src;
+    const JsonValue& obj = at.obj;
+    const int index = at.index;
     auto item = [k] { return "component " + std::to_string(k) + " "; };
     if (!entry.IsObject()) return Fault(src, &obj, index, "components", item() + "is not a JSON object");
     const JsonValue* typeValue = entry.Find("type");
@@ -599,7 +682,7 @@ void Builder::ReadComponent(const JsonValue& entry, size_t k, SceneObject& objec
         if (!field) Fault(src, &obj, index, type->name + "." + std::string(m.key), "unknown field of " + type->name);
         else if (field->readOnly) Fault(src, &obj, index, type->name + "." + std::string(m.key), "is read-only");
         else if (!SetNow(*component, *field, m.value, src))
-            fields.push_back({component, field, Kept(src, m.value), PlaceOf(src, obj, index)});
+            fields.push_back({component, field, Kept(src, m.value), PlaceOf(at)});
     }
 }
 
@@ -614,14 +697,14 @@ bool Builder::SetNow(Component& component, const FieldInfo& field, const JsonVal
 
 // A field's value as the pending list keeps it: copied out of an entry that is streaming past.
 JsonValue Builder::Kept(const Source& src, const JsonValue& value) {
-    if (src.streamed && (value.IsArray() || value.IsObject())) return src.streamed->Keep(value);
+    if (src.streamed && (value.IsString() || value.IsArray() || value.IsObject())) return src.streamed->Keep(value);
     return value;
 }
 
 // The components of one entry follow each other, so they share the last place recorded.
-size_t Builder::PlaceOf(Source& src, const JsonValue& obj, int index) {
-    if (places.empty() || places.back().index != index || places.back().source != &src)
-        places.push_back({&src, EntryId(&obj), index});
+size_t Builder::PlaceOf(const EntryAt& at) {
+    if (places.empty() || places.back().index != at.index || places.back().source != &at.src)
+        places.push_back({&at.src, at.id, at.index});
     return places.size() - 1;
 }
 
@@ -640,22 +723,24 @@ const TypeInfo* Builder::FindType(std::string_view name) {
 void Builder::SetParents(const std::vector<PendingParent>& parents, Source& src, SceneObject* prefabRoot) {
     for (const PendingParent& p : parents) {
         Transform& child = p.child->GetTransform();
-        if (p.parentId.empty()) {
+        const std::string_view id = src.ids.KeyAt(p.id);
+        const std::string_view parentId = src.waitedNames.KeyAt(p.parentName);
+        if (parentId.empty()) {
             if (prefabRoot && p.child != prefabRoot) child.SetParent(&prefabRoot->GetTransform(), false);
             continue;
         }
         if (p.child == prefabRoot) {
-            FaultAt(src, p.id, p.index, "parent", "the first object of a prefab is its root and has no parent");
+            FaultAt(src, id, p.index, "parent", "the first object of a prefab is its root and has no parent");
             continue;
         }
-        SceneObject* parentObject = src.ids.Find(p.parentId);
+        SceneObject* parentObject = src.ids.Find(parentId);
         if (!parentObject) {
-            FaultAt(src, p.id, p.index, "parent", "no object \"" + std::string(p.parentId) + "\" in this file");
+            FaultAt(src, id, p.index, "parent", "no object \"" + std::string(parentId) + "\" in this file");
             continue;
         }
         Transform& parent = parentObject->GetTransform();
         if (parent.IsChildOf(&child)) {
-            FaultAt(src, p.id, p.index, "parent", "parent cycle: " + CyclePath(src, p.child, parentObject));
+            FaultAt(src, id, p.index, "parent", "parent cycle: " + CyclePath(src, p.child, parentObject));
             continue;
         }
         child.SetParent(&parent, false);
@@ -690,7 +775,9 @@ bool Builder::Finish() {
             f.value.AssignTo(value);
             set = f.field->set(target, value, place.source->ctx, why);
         }
-        if (!set) FaultAt(*place.source, place.id, place.index, f.component->Type()->name + "." + f.field->name, why);
+        if (!set)
+            FaultAt(*place.source, place.source->ids.KeyAt(place.id), place.index,
+                    f.component->Type()->name + "." + f.field->name, why);
     }
     fields.clear();
     places.clear();

@@ -43,7 +43,7 @@ struct Outcome {
 template <class T>
 Outcome ReadWith(const auto& source, SceneObject* here) {
     ReadContext ctx;
-    ctx.resolveObject = [here](const std::string& id) { return id == "here" ? here : nullptr; };
+    ctx.resolveObject = [here](std::string_view id) { return id == "here" ? here : nullptr; };
     Outcome out;
     T value{};
     out.ok = Codec<T>::Read(source, value, ctx, out.error);

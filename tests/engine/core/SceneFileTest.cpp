@@ -285,6 +285,38 @@ TEST_F(SceneFileTest, PrefabInstancesTakeTheSceneKeysOverTheirRoot) {
     EXPECT_EQ(user->targets[1].Get(), l2);  // "<instance>/<root id>" is the root itself
 }
 
+// Children keep the file's order below their parent whether the parent's entry comes before
+// them or after, also when a later child names an instance by its other id.
+TEST_F(SceneFileTest, ChildrenKeepTheFileOrderWhereverTheirParentStands) {
+    struct Case {
+        const char* objects;
+        const char* parent;
+        std::vector<std::string> children;
+    };
+    const Case cases[] = {
+        {R"({ "id": "early", "parent": "room" }, { "id": "room" }, { "id": "late", "parent": "room" })", "room",
+         {"early", "late"}},
+        {R"({ "id": "room" }, { "id": "a", "parent": "room" }, { "id": "b", "parent": "c" }, { "id": "c", "parent": "room" },
+            { "id": "d", "parent": "room" })",
+         "room", {"a", "c", "d"}},
+        {R"({ "id": "early", "parent": "l1/lamp" }, { "id": "l1", "prefab": "prefabs/Lamp" },
+            { "id": "late", "parent": "l1" }, { "id": "later", "parent": "l1/lamp" })",
+         "l1", {"l1/bulb", "early", "late", "later"}},
+        // Below a child that waits for its own parent, and below that child's parent.
+        {R"({ "id": "top" }, { "id": "mid", "parent": "room" }, { "id": "x", "parent": "mid" }, { "id": "room", "parent": "top" },
+            { "id": "y", "parent": "mid" }, { "id": "z", "parent": "top" })",
+         "mid", {"x", "y"}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(Build(SceneText(c.objects)), "") << c.objects;
+        SceneObject* parent = ById(c.parent);
+        ASSERT_NE(parent, nullptr) << c.objects;
+        std::vector<std::string> children;
+        for (const Transform* child : parent->GetTransform().Children()) children.push_back(child->Object().FileId());
+        EXPECT_EQ(children, c.children) << c.objects;
+    }
+}
+
 TEST_F(SceneFileTest, NestedPrefabsQualifyIdsAtEveryLevel) {
     content.Write("prefabs/Room.prefab.json", R"({ "format": "locura-prefab/1", "objects": [
         { "id": "room", "components": [ { "type": "SfProbe", "other": { "ref": "lampA/glow" } } ] },
@@ -462,6 +494,14 @@ INSTANTIATE_TEST_SUITE_P(
                   kFile + R"(object "b": field "parent": parent cycle: "b" → "a" → "b")"},
         FaultCase{"OwnParent", SceneText(R"({ "id": "a", "parent": "a" })"),
                   kFile + R"(object "a": field "parent": parent cycle: "a" → "a")"},
+        // The cycle is blamed on the entry that closes it in the file's order, though "b" could
+        // have been set below "a" as soon as it was read.
+        FaultCase{"ParentCycleClosedByTheLastEntry",
+                  SceneText(R"({ "id": "a", "parent": "c" }, { "id": "b", "parent": "a" }, { "id": "c", "parent": "b" })"),
+                  kFile + R"(object "c": field "parent": parent cycle: "c" → "b" → "a" → "c")"},
+        FaultCase{"InstanceBelowItsOwnObject",
+                  SceneText(R"({ "id": "l1", "prefab": "prefabs/Lamp", "parent": "l1/bulb" })"),
+                  kFile + R"(object "l1": field "parent": parent cycle: "l1" → "l1/bulb" → "l1")"},
         FaultCase{"ObjectNotAnObject", SceneText(R"({ "id": "a" }, 3)"), kFile + "object #1: expected a JSON object"},
         FaultCase{"BadFormat", R"({ "format": "locura-scene/2", "objects": [] })",
                   kFile + R"(field "format": expected "locura-scene/1", found "locura-scene/2")"},

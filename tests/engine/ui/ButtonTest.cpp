@@ -44,7 +44,7 @@ protected:
         const Json onClick = Json::parse(R"([{ "target": { "ref": "target", "component": "ButtonTestClickTarget" },
                                               "call": "Hit", "arg": "scene" }])");
         ReadContext ctx;
-        ctx.resolveObject = [target](const std::string& id) { return id == "target" ? target : nullptr; };
+        ctx.resolveObject = [target](std::string_view id) { return id == "target" ? target : nullptr; };
         std::string err;
         EXPECT_TRUE(TypeRegistry::SetField(button, *TypeRegistry::Of<Button>(), "onClick", onClick, ctx, err)) << err;
     }
