@@ -135,6 +135,15 @@ protected:
         EXPECT_EQ(ok, error.empty());
         return error;
     }
+    /// The same, from the file in the content folder, which a load reads through a window.
+    std::string BuildFile(const std::string& text) {
+        content.Write("scenes/T.scene.json", text);
+        staging = world.NewStagingScene("T");
+        std::string error;
+        bool ok = SceneFile::Build(content.Path("scenes/T.scene.json"), content.Dir(), world, *staging, error);
+        EXPECT_EQ(ok, error.empty());
+        return error;
+    }
 
     SceneObject* ById(const std::string& id) const {
         for (SceneObject* o : staging->Objects())
@@ -642,10 +651,11 @@ TEST_F(SceneFileTest, TopKeysAfterTheObjectsStillComeFirst) {
     EXPECT_EQ(staging->ObjectCount(), 0u);
 }
 
-// Each entry's room is reused for the next, so what fields and faults need later must have been
-// kept: arrays and objects of fields, ids with escapes, the entry named in a late fault.
+// Each entry's room is reused for the next (and a file's text is read through a window far
+// smaller than it), so what fields and faults need later must have been kept: arrays and
+// objects of fields, ids with escapes, the entry named in a late fault.
 TEST_F(SceneFileTest, ManyEntriesKeepTheirFieldsIdsAndFaultNames) {
-    const int count = 400;
+    const int count = 800;
     std::string objects;
     for (int i = 0; i < count; ++i) {
         const std::string id = "o\\u00e9" + std::to_string(i);  // "oé<i>", written escaped
@@ -655,25 +665,42 @@ TEST_F(SceneFileTest, ManyEntriesKeepTheirFieldsIdsAndFaultNames) {
                    R"(, "offset": [)" + std::to_string(i) + R"(, 0, 1], "codes": [)" + std::to_string(i) +
                    R"(, 7], "other": { "ref": "o\u00e9)" + std::to_string((i + 1) % count) + R"(" } } ] })";
     }
-    ASSERT_EQ(Build(SceneText(objects)), "");
-    ASSERT_EQ(staging->ObjectCount(), static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        const std::string id = "o\xC3\xA9" + std::to_string(i);
-        auto* probe = On<SfProbe>(id);
-        ASSERT_NE(probe, nullptr) << id;
-        EXPECT_EQ(probe->count, i);
-        ExpectNear(probe->offset, {static_cast<float>(i), 0, 1});
-        EXPECT_EQ(probe->codes, (std::vector<int>{i, 7}));
-        EXPECT_EQ(probe->other.Get(), ById("o\xC3\xA9" + std::to_string((i + 1) % count)));
-        if (i) {
-            EXPECT_EQ(ById(id)->Parent(), ById("o\xC3\xA9" + std::to_string(i - 1)));
+    ASSERT_GT(SceneText(objects).size(), 2 * JsonDocument::kWindowBytes);
+    for (bool fromFile : {false, true}) {
+        SCOPED_TRACE(fromFile ? "from the file" : "from the text");
+        ASSERT_EQ(fromFile ? BuildFile(SceneText(objects)) : Build(SceneText(objects)), "");
+        ASSERT_EQ(staging->ObjectCount(), static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i) {
+            const std::string id = "o\xC3\xA9" + std::to_string(i);
+            auto* probe = On<SfProbe>(id);
+            ASSERT_NE(probe, nullptr) << id;
+            EXPECT_EQ(probe->count, i);
+            ExpectNear(probe->offset, {static_cast<float>(i), 0, 1});
+            EXPECT_EQ(probe->codes, (std::vector<int>{i, 7}));
+            EXPECT_EQ(probe->other.Get(), ById("o\xC3\xA9" + std::to_string((i + 1) % count)));
+            if (i) {
+                EXPECT_EQ(ById(id)->Parent(), ById("o\xC3\xA9" + std::to_string(i - 1)));
+            }
         }
-    }
 
-    // A field that fails once every object exists names its entry, read long before.
-    objects += R"(, { "id": "late\u00e9", "components": [ { "type": "SfProbe", "count": "x" } ] })";
-    EXPECT_EQ(Build(SceneText(objects)),
-              "scenes/T.scene.json: object \"late\xC3\xA9\": field \"SfProbe.count\": expected a whole number");
+        // A field that fails once every object exists names its entry, read long before; a JSON
+        // fault far into the file gives its line and column.
+        const std::string late = objects + R"(, { "id": "late\u00e9", "components": [ { "type": "SfProbe", "count": "x" } ] })";
+        EXPECT_EQ(fromFile ? BuildFile(SceneText(late)) : Build(SceneText(late)),
+                  "scenes/T.scene.json: object \"late\xC3\xA9\": field \"SfProbe.count\": expected a whole number");
+        const std::string broken = SceneText(objects + ",\n { \"id\": \"x\" \"name\": 1 }");
+        EXPECT_EQ(fromFile ? BuildFile(broken) : Build(broken),
+                  "scenes/T.scene.json: invalid JSON at line 2, column 14: unexpected '\"'; expected ',' or '}'");
+    }
+}
+
+TEST_F(SceneFileTest, AFolderOrAMissingFileCannotBeRead) {
+    std::string error;
+    for (const std::string rel : {"scenes", "scenes/None.scene.json"}) {
+        fs::create_directories(content.Path("scenes"));
+        EXPECT_FALSE(SceneFile::Build(content.Path(rel), content.Dir(), world, *staging, error));
+        EXPECT_EQ(error, rel + ": cannot be read");
+    }
 }
 
 TEST_F(SceneFileTest, CheckReadsPrefabFilesAsPrefabs) {
