@@ -34,8 +34,12 @@ private:
         bool alive = true;
     };
     explicit Lifeline(Token* shared) : token(shared) { ++token->holders; }
+    /// A fresh token with one holder, and the way back: from a pool of its own, since a load
+    /// makes one for every object a field refers to.
+    static Token* NewToken();
+    static void FreeToken(Token* t);
     static void Release(Token* t) {
-        if (t && --t->holders == 0) delete t;
+        if (t && --t->holders == 0) FreeToken(t);
     }
     Token* token = nullptr;
 };
@@ -54,7 +58,7 @@ public:
     /// Empty once destroyed: a Ref taken then reads empty at once.
     Lifeline Lifetime() const {
         if (ended) return {};
-        if (!life) life = new Lifeline::Token();  // the target's own share
+        if (!life) life = Lifeline::NewToken();  // the target's own share
         return Lifeline(life);
     }
 
