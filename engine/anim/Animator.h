@@ -66,12 +66,12 @@ private:
     };
     struct HookEntry {
         StateHook* hook = nullptr;
-        std::weak_ptr<char> life;  // set for Tracked hooks
+        Lifeline life;  // set for Tracked hooks
         bool tracked = false;
         int layer = 0;
         std::string state;
         int stateIndex = -1;
-        bool Alive() const { return !tracked || !life.expired(); }
+        bool Alive() const { return !tracked || life.Alive(); }
     };
     /// Where a curve writes: resolved when its state is entered.
     struct CurveBinding {

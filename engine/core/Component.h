@@ -6,6 +6,7 @@
 #include "engine/core/Routine.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -47,7 +48,7 @@ public:
     uint64_t StartRoutine(Routine routine);
     void StopRoutine(uint64_t id);
     void StopAllRoutines();
-    int RunningRoutineCount() const { return static_cast<int>(routines.size()); }
+    int RunningRoutineCount() const { return routines ? static_cast<int>(routines->size()) : 0; }
 
     template <class T> T* GetComponent() const;
 
@@ -72,8 +73,8 @@ private:
     friend class RoutineScheduler;
     friend struct TypeInfo;
 
-    SceneObject* owner = nullptr;
-    const TypeInfo* type = nullptr;
+    // The flags first, in the room Tracked leaves after its own; the routines' list only for a
+    // component that starts one. A scene holds tens of thousands of components: 64 bytes each.
     bool enabled = true;
     bool activeAndEnabled = false;
     bool created = false;
@@ -81,8 +82,10 @@ private:
     bool startQueued = false;
     bool destroyed = false;
     uint8_t tickMask = 0;
+    SceneObject* owner = nullptr;
+    const TypeInfo* type = nullptr;
     int tickSlot[3] = {-1, -1, -1};
-    std::vector<struct RoutineSlot*> routines;
+    std::unique_ptr<std::vector<struct RoutineSlot*>> routines;
 };
 
 /// Which per-frame callbacks T overrides, found at compile time from the member types.

@@ -21,8 +21,8 @@ void Mark(RoutineSlot* slot, WaitKind kind, double target = 0) {
 } // namespace
 
 void RoutineScheduler::RemoveFromOwner(RoutineSlot* slot) {
-    if (!slot->owner) return;
-    auto& list = slot->owner->routines;
+    if (!slot->owner || !slot->owner->routines) return;
+    auto& list = *slot->owner->routines;
     list.erase(std::remove(list.begin(), list.end(), slot), list.end());
 }
 
@@ -105,7 +105,10 @@ RoutineSlot* RoutineScheduler::Launch(Component* owner, Routine routine, Routine
     slot->parent = parent;
     slot->id = nextId++;
     slots.push_back(std::move(owned));
-    if (owner) owner->routines.push_back(slot);
+    if (owner) {
+        if (!owner->routines) owner->routines = std::make_unique<std::vector<RoutineSlot*>>();
+        owner->routines->push_back(slot);
+    }
     ++live;
     Resume(slot);
     return slot;
@@ -154,8 +157,8 @@ void RoutineScheduler::Cancel(RoutineSlot* slot) {
 }
 
 void RoutineScheduler::Stop(Component* owner, uint64_t id) {
-    if (!owner || id == 0) return;
-    for (RoutineSlot* slot : owner->routines)
+    if (!owner || id == 0 || !owner->routines) return;
+    for (RoutineSlot* slot : *owner->routines)
         if (slot->id == id) {
             Cancel(slot);
             return;
@@ -164,7 +167,7 @@ void RoutineScheduler::Stop(Component* owner, uint64_t id) {
 
 void RoutineScheduler::StopAll(Component* owner) {
     if (!owner) return;
-    while (!owner->routines.empty()) Cancel(owner->routines.back());
+    while (owner->routines && !owner->routines->empty()) Cancel(owner->routines->back());
 }
 
 bool RoutineScheduler::IsDue(const RoutineSlot& slot) const {

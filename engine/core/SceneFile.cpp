@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
@@ -46,6 +47,43 @@ bool ReadWholeFile(const std::string& path, std::string& text) {
     text.resize(got);
     return ok;
 }
+
+/// A scene file's text as it is parsed: all of it at hand, or read from the open file through
+/// the parser's window, so a large scene is never held whole.
+class SceneInput {
+public:
+    SceneInput() = default;
+    explicit SceneInput(std::string text) : text(std::move(text)), bytes(this->text.size()) {}
+    SceneInput(const SceneInput&) = delete;
+    SceneInput& operator=(const SceneInput&) = delete;
+    ~SceneInput() {
+        if (file) std::fclose(file);
+    }
+
+    /// False when `path` is not a file that opens.
+    bool Open(const std::string& path) {
+        std::error_code ec;
+        if (!fs::is_regular_file(path, ec)) return false;
+        file = std::fopen(path.c_str(), "rb");
+        bytes = file ? static_cast<size_t>(fs::file_size(path, ec)) : 0;
+        return file != nullptr;
+    }
+
+    /// The text's size, or the file's as it was opened.
+    size_t Bytes() const { return bytes; }
+    bool Parse(JsonDocument& doc, const std::function<void(const JsonValue&)>& onItem, std::string& why) {
+        if (!file) return doc.ParseStreaming(std::move(text), "objects", onItem, why);
+        const JsonDocument::Reader read = [this](char* into, size_t size) { return std::fread(into, 1, size, file); };
+        return doc.ParseStreaming(read, "objects", onItem, why);
+    }
+    /// True when reading the file failed part way (what was parsed then is not the file).
+    bool ReadFailed() const { return file && std::ferror(file); }
+
+private:
+    std::string text;
+    std::FILE* file = nullptr;
+    size_t bytes = 0;
+};
 
 bool ParseJson(std::string text, JsonDocument& doc, std::string& why) {
     if (doc.Parse(std::move(text), why)) return true;
@@ -251,10 +289,6 @@ struct PendingParent {
     uint32_t parentName;  // in its source's waitedNames; IdTable::kNone: none given
 };
 
-using ItemFn = std::function<void(const JsonValue&)>;
-/// The streamed parse of a scene file into `doc`, from its whole text or a window at a time.
-using StreamParse = std::function<bool(JsonDocument& doc, const ItemFn& onItem, std::string& why)>;
-
 /// Builds files in phases so references resolve whatever the order: every object and component
 /// first (parents set per file), then every field.
 class Builder {
@@ -264,9 +298,7 @@ public:
 
     /// A scene file from a document still being parsed: objects are built as they are parsed,
     /// the file's top keys checked once the parse is done. False on a parse fault (`why` holds it).
-    /// `parse` streams the file's entries into the builder; `bytes` is the file's size, if known.
-    bool BuildStreamedScene(size_t bytes, const StreamParse& parse, JsonDocument& doc, const std::string& label,
-                            std::string& why);
+    bool BuildStreamedScene(SceneInput& input, JsonDocument& doc, const std::string& label, std::string& why);
     /// A prefab file on its own (an instance at run time, or a check); returns its root.
     SceneObject* BuildPrefab(const JsonValue& doc, const std::string& label);
     SceneObject* BuildPrefabByPath(const std::string& prefab);
@@ -424,16 +456,15 @@ private:
 // Builds what reading the finished document top down would, in the same order, with the same
 // faults in the same order: the top keys' faults go before those of the objects, and a file whose
 // top is wrong keeps only those, as if no object had been read.
-bool Builder::BuildStreamedScene(size_t bytes, const StreamParse& parse, JsonDocument& doc, const std::string& label,
-                                 std::string& why) {
+bool Builder::BuildStreamedScene(SceneInput& input, JsonDocument& doc, const std::string& label, std::string& why) {
     Source& src = NewSource(label, "", "");
     src.streamed = &doc;
     // The object count is unknown until the end: a guess from the text's size (a few hundred
     // bytes an entry) spares most of the lists' growing without an id index too big for the cache.
     constexpr size_t kBytesPerEntry = 256;
     constexpr size_t kMaxGuess = 65536;
-    ObjectList list(*this, src, false, std::min(bytes / kBytesPerEntry, kMaxGuess));
-    if (!parse(doc, [&list](const JsonValue& obj) { list.Add(obj); }, why)) return false;
+    ObjectList list(*this, src, false, std::min(input.Bytes() / kBytesPerEntry, kMaxGuess));
+    if (!input.Parse(doc, [&list](const JsonValue& obj) { list.Add(obj); }, why)) return false;
     list.End();
     src.streamed = nullptr;
     std::vector<std::string> objectFaults = std::move(faults);
@@ -799,22 +830,31 @@ bool Builder::Finish() {
     return faults.empty();
 }
 
-// Reads `text` as one file into `staging`; the faults found (none on success).
-std::vector<std::string> BuildInto(std::string text, const std::string& label, const std::string& contentDir,
-                                   World& world, Scene& staging, FileKind kind) {
+// Reads a scene file into `staging`; the faults found (none on success).
+std::vector<std::string> BuildSceneInto(SceneInput& input, const std::string& label, const std::string& contentDir,
+                                        World& world, Scene& staging) {
     JsonDocument doc;
     std::string why;
     Builder builder(world, staging, contentDir);
+    const bool parsed = builder.BuildStreamedScene(input, doc, label, why);
+    if (input.ReadFailed()) return {label + ": cannot be read"};
+    if (!parsed) return {label + ": invalid JSON " + why};
+    builder.Finish();
+    return std::move(builder.faults);
+}
+
+// Reads `text` as one file into `staging`; the faults found (none on success).
+std::vector<std::string> BuildInto(std::string text, const std::string& label, const std::string& contentDir,
+                                   World& world, Scene& staging, FileKind kind) {
     if (kind == FileKind::Scene) {
-        const size_t bytes = text.size();
-        const StreamParse parse = [&text](JsonDocument& d, const ItemFn& onItem, std::string& w) {
-            return d.ParseStreaming(std::move(text), "objects", onItem, w);
-        };
-        if (!builder.BuildStreamedScene(bytes, parse, doc, label, why)) return {label + ": invalid JSON " + why};
-    } else {
-        if (!ParseJson(std::move(text), doc, why)) return {label + ": " + why};
-        builder.BuildPrefab(doc.Root(), label);
+        SceneInput input(std::move(text));
+        return BuildSceneInto(input, label, contentDir, world, staging);
     }
+    JsonDocument doc;
+    std::string why;
+    Builder builder(world, staging, contentDir);
+    if (!ParseJson(std::move(text), doc, why)) return {label + ": " + why};
+    builder.BuildPrefab(doc.Root(), label);
     builder.Finish();
     return std::move(builder.faults);
 }
@@ -823,63 +863,13 @@ FileKind KindOf(const std::string& label) {
     return label.ends_with(kPrefabSuffix) ? FileKind::Prefab : FileKind::Scene;
 }
 
-// True when `faults` is empty; else `staging` is emptied and `error` holds the first.
-bool Conclude(const std::vector<std::string>& faults, World& world, Scene& staging, std::string& error) {
+bool BuildScene(SceneInput& input, const std::string& label, const std::string& contentDir, World& world,
+                Scene& staging, std::string& error) {
+    std::vector<std::string> faults = BuildSceneInto(input, label, contentDir, world, staging);
     if (faults.empty()) return true;
     world.ClearStaging(staging);
     error = faults.front();
     return false;
-}
-
-bool BuildText(std::string text, const std::string& label, const std::string& contentDir, World& world,
-               Scene& staging, std::string& error) {
-    return Conclude(BuildInto(std::move(text), label, contentDir, world, staging, FileKind::Scene), world, staging,
-                    error);
-}
-
-/// A file open for reading, closed with its owner.
-class OpenFile {
-public:
-    explicit OpenFile(const std::string& path) {
-        std::error_code ec;
-        if (fs::is_regular_file(path, ec)) file = std::fopen(path.c_str(), "rb");
-        if (file) bytes = static_cast<size_t>(fs::file_size(path, ec));
-        if (ec) bytes = 0;
-    }
-    ~OpenFile() {
-        if (file) std::fclose(file);
-    }
-    OpenFile(const OpenFile&) = delete;
-    OpenFile& operator=(const OpenFile&) = delete;
-    bool IsOpen() const { return file != nullptr; }
-    size_t Bytes() const { return bytes; }
-    size_t Read(char* into, size_t size) { return std::fread(into, 1, size, file); }
-    bool Failed() const { return std::ferror(file) != 0; }
-
-private:
-    std::FILE* file = nullptr;
-    size_t bytes = 0;
-};
-
-// A scene file parsed through a window that slides along it, so its whole text is never held
-// (2.7 MB of fresh pages for the 10,000-object test scene). A read that fails part way is the
-// file's fault, not its text's.
-std::vector<std::string> BuildFileInto(const std::string& path, const std::string& label,
-                                       const std::string& contentDir, World& world, Scene& staging) {
-    OpenFile file(path);
-    if (!file.IsOpen()) return {label + ": cannot be read"};
-    const JsonDocument::Reader read = [&file](char* into, size_t size) { return file.Read(into, size); };
-    const StreamParse parse = [&read](JsonDocument& d, const ItemFn& onItem, std::string& w) {
-        return d.ParseStreaming(read, "objects", onItem, w);
-    };
-    JsonDocument doc;
-    std::string why;
-    Builder builder(world, staging, contentDir);
-    const bool parsed = builder.BuildStreamedScene(file.Bytes(), parse, doc, label, why);
-    if (file.Failed()) return {label + ": cannot be read"};
-    if (!parsed) return {label + ": invalid JSON " + why};
-    builder.Finish();
-    return std::move(builder.faults);
 }
 } // namespace
 
@@ -894,13 +884,19 @@ std::string SceneFile::Label(const std::string& path, const std::string& content
 
 bool SceneFile::Build(const std::string& path, const std::string& contentDir, World& world, Scene& staging,
                       std::string& error) {
-    const std::string label = Label(path, contentDir);
-    return Conclude(BuildFileInto(path, label, contentDir, world, staging), world, staging, error);
+    std::string label = Label(path, contentDir);
+    SceneInput input;
+    if (!input.Open(path)) {
+        error = label + ": cannot be read";
+        return false;
+    }
+    return BuildScene(input, label, contentDir, world, staging, error);
 }
 
 bool SceneFile::BuildFromText(const std::string& text, const std::string& label, const std::string& contentDir,
                               World& world, Scene& staging, std::string& error) {
-    return BuildText(text, label, contentDir, world, staging, error);
+    SceneInput input(text);
+    return BuildScene(input, label, contentDir, world, staging, error);
 }
 
 SceneObject* SceneFile::Instantiate(const std::string& prefab, const std::string& contentDir, World& world,

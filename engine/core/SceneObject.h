@@ -75,15 +75,16 @@ private:
     void RefreshActive(bool wasActive);
     void SetLiveRecursive(bool live);
 
+    // The flags first, in the room Tracked leaves after its own.
+    bool activeSelf = true;
+    bool survives = false;
+    bool destroyQueued = false;
+    int layer = 0;
     World* world;
     Scene* scene;
     std::string name;
     std::string fileId;
     std::string tag;
-    int layer = 0;
-    bool activeSelf = true;
-    bool survives = false;
-    bool destroyQueued = false;
     Transform* transform = nullptr;
     std::vector<std::unique_ptr<Component>> components;
 };

@@ -1,7 +1,6 @@
 #include "engine/core/SceneFile.h"
 
 #include "engine/core/EventList.h"
-#include "engine/core/JsonDocument.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/core/TypeRegistry.h"
@@ -136,17 +135,15 @@ protected:
         EXPECT_EQ(ok, error.empty());
         return error;
     }
-
-    /// The same from the file `rel` of the content folder.
-    std::string BuildFile(const std::string& rel) {
+    /// The same, from the file in the content folder, which a load reads through a window.
+    std::string BuildFile(const std::string& text) {
+        content.Write("scenes/T.scene.json", text);
         staging = world.NewStagingScene("T");
         std::string error;
-        bool ok = SceneFile::Build(content.Path(rel), content.Dir(), world, *staging, error);
+        bool ok = SceneFile::Build(content.Path("scenes/T.scene.json"), content.Dir(), world, *staging, error);
         EXPECT_EQ(ok, error.empty());
         return error;
     }
-    /// What ManyEntriesKeepTheirFieldsIdsAndFaultNames builds, checked.
-    void ExpectManyEntries(int count) const;
 
     SceneObject* ById(const std::string& id) const {
         for (SceneObject* o : staging->Objects())
@@ -654,10 +651,11 @@ TEST_F(SceneFileTest, TopKeysAfterTheObjectsStillComeFirst) {
     EXPECT_EQ(staging->ObjectCount(), 0u);
 }
 
-// Each entry's room is reused for the next, so what fields and faults need later must have been
-// kept: arrays and objects of fields, ids with escapes, the entry named in a late fault.
+// Each entry's room is reused for the next (and a file's text is read through a window far
+// smaller than it), so what fields and faults need later must have been kept: arrays and
+// objects of fields, ids with escapes, the entry named in a late fault.
 TEST_F(SceneFileTest, ManyEntriesKeepTheirFieldsIdsAndFaultNames) {
-    const int count = 400;
+    const int count = 800;
     std::string objects;
     for (int i = 0; i < count; ++i) {
         const std::string id = "o\\u00e9" + std::to_string(i);  // "oé<i>", written escaped
@@ -667,37 +665,41 @@ TEST_F(SceneFileTest, ManyEntriesKeepTheirFieldsIdsAndFaultNames) {
                    R"(, "offset": [)" + std::to_string(i) + R"(, 0, 1], "codes": [)" + std::to_string(i) +
                    R"(, 7], "other": { "ref": "o\u00e9)" + std::to_string((i + 1) % count) + R"(" } } ] })";
     }
-    ASSERT_EQ(Build(SceneText(objects)), "");
-    ExpectManyEntries(count);
+    ASSERT_GT(SceneText(objects).size(), 2 * JsonDocument::kWindowBytes);
+    for (bool fromFile : {false, true}) {
+        SCOPED_TRACE(fromFile ? "from the file" : "from the text");
+        ASSERT_EQ(fromFile ? BuildFile(SceneText(objects)) : Build(SceneText(objects)), "");
+        ASSERT_EQ(staging->ObjectCount(), static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i) {
+            const std::string id = "o\xC3\xA9" + std::to_string(i);
+            auto* probe = On<SfProbe>(id);
+            ASSERT_NE(probe, nullptr) << id;
+            EXPECT_EQ(probe->count, i);
+            ExpectNear(probe->offset, {static_cast<float>(i), 0, 1});
+            EXPECT_EQ(probe->codes, (std::vector<int>{i, 7}));
+            EXPECT_EQ(probe->other.Get(), ById("o\xC3\xA9" + std::to_string((i + 1) % count)));
+            if (i) {
+                EXPECT_EQ(ById(id)->Parent(), ById("o\xC3\xA9" + std::to_string(i - 1)));
+            }
+        }
 
-    // From the file, read through a window smaller than the file: its texts are gone by the end.
-    content.Write("scenes/T.scene.json", SceneText(objects));
-    ASSERT_GT(SceneText(objects).size(), JsonDocument::kWindowBytes);
-    ASSERT_EQ(BuildFile("scenes/T.scene.json"), "");
-    ExpectManyEntries(count);
-
-    // A field that fails once every object exists names its entry, read long before.
-    objects += R"(, { "id": "late\u00e9", "components": [ { "type": "SfProbe", "count": "x" } ] })";
-    const std::string fault =
-        "scenes/T.scene.json: object \"late\xC3\xA9\": field \"SfProbe.count\": expected a whole number";
-    EXPECT_EQ(Build(SceneText(objects)), fault);
-    content.Write("scenes/T.scene.json", SceneText(objects));
-    EXPECT_EQ(BuildFile("scenes/T.scene.json"), fault);
+        // A field that fails once every object exists names its entry, read long before; a JSON
+        // fault far into the file gives its line and column.
+        const std::string late = objects + R"(, { "id": "late\u00e9", "components": [ { "type": "SfProbe", "count": "x" } ] })";
+        EXPECT_EQ(fromFile ? BuildFile(SceneText(late)) : Build(SceneText(late)),
+                  "scenes/T.scene.json: object \"late\xC3\xA9\": field \"SfProbe.count\": expected a whole number");
+        const std::string broken = SceneText(objects + ",\n { \"id\": \"x\" \"name\": 1 }");
+        EXPECT_EQ(fromFile ? BuildFile(broken) : Build(broken),
+                  "scenes/T.scene.json: invalid JSON at line 2, column 14: unexpected '\"'; expected ',' or '}'");
+    }
 }
 
-void SceneFileTest::ExpectManyEntries(int count) const {
-    ASSERT_EQ(staging->ObjectCount(), static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        const std::string id = "o\xC3\xA9" + std::to_string(i);
-        auto* probe = On<SfProbe>(id);
-        ASSERT_NE(probe, nullptr) << id;
-        EXPECT_EQ(probe->count, i);
-        ExpectNear(probe->offset, {static_cast<float>(i), 0, 1});
-        EXPECT_EQ(probe->codes, (std::vector<int>{i, 7}));
-        EXPECT_EQ(probe->other.Get(), ById("o\xC3\xA9" + std::to_string((i + 1) % count)));
-        if (i) {
-            EXPECT_EQ(ById(id)->Parent(), ById("o\xC3\xA9" + std::to_string(i - 1)));
-        }
+TEST_F(SceneFileTest, AFolderOrAMissingFileCannotBeRead) {
+    std::string error;
+    for (const std::string rel : {"scenes", "scenes/None.scene.json"}) {
+        fs::create_directories(content.Path("scenes"));
+        EXPECT_FALSE(SceneFile::Build(content.Path(rel), content.Dir(), world, *staging, error));
+        EXPECT_EQ(error, rel + ": cannot be read");
     }
 }
 
