@@ -34,7 +34,11 @@ struct SfProbe : Component {
     bool created = false;
     std::string said;
 
+    std::string title;  // through a setter, so it waits for every object
+
     int Hits() const { return 0; }
+    std::string Title() const { return title; }
+    void SetTitle(std::string text) { title = std::move(text); }
     void Say(std::string text) { said += text; }
     void OnCreate() override { created = true; }
 };
@@ -73,6 +77,7 @@ LOCURA_REGISTER_NAMED(locura::test::SfProbe, "SfProbe") {
     c.Field("sound", &SfProbe::sound);
     c.Field("onUse", &SfProbe::onUse);
     c.Property("hits", &SfProbe::Hits, nullptr);
+    c.Property("title", &SfProbe::Title, &SfProbe::SetTitle);
     c.Op("Say", &SfProbe::Say);
 }
 LOCURA_REGISTER_NAMED(locura::test::SfMarker, "SfMarker") { c.Field("weight", &locura::test::SfMarker::weight); }
@@ -652,7 +657,7 @@ TEST_F(SceneFileTest, TopKeysAfterTheObjectsStillComeFirst) {
 }
 
 // Each entry's room is reused for the next (and a file's text is read through a window far
-// smaller than it), so what fields and faults need later must have been kept: arrays and
+// smaller than it), so what fields and faults need later must have been kept: texts, arrays and
 // objects of fields, ids with escapes, the entry named in a late fault.
 TEST_F(SceneFileTest, ManyEntriesKeepTheirFieldsIdsAndFaultNames) {
     const int count = 800;
@@ -662,6 +667,7 @@ TEST_F(SceneFileTest, ManyEntriesKeepTheirFieldsIdsAndFaultNames) {
         objects += std::string(i ? "," : "") + R"({ "id": ")" + id + '"' +
                    (i ? R"(, "parent": "o\u00e9)" + std::to_string(i - 1) + '"' : "") +
                    R"(, "components": [ { "type": "SfProbe", "count": )" + std::to_string(i) +
+                   R"(, "title": "t)" + std::to_string(i) + '"' +
                    R"(, "offset": [)" + std::to_string(i) + R"(, 0, 1], "codes": [)" + std::to_string(i) +
                    R"(, 7], "other": { "ref": "o\u00e9)" + std::to_string((i + 1) % count) + R"(" } } ] })";
     }
@@ -675,6 +681,7 @@ TEST_F(SceneFileTest, ManyEntriesKeepTheirFieldsIdsAndFaultNames) {
             auto* probe = On<SfProbe>(id);
             ASSERT_NE(probe, nullptr) << id;
             EXPECT_EQ(probe->count, i);
+            EXPECT_EQ(probe->title, "t" + std::to_string(i));
             ExpectNear(probe->offset, {static_cast<float>(i), 0, 1});
             EXPECT_EQ(probe->codes, (std::vector<int>{i, 7}));
             EXPECT_EQ(probe->other.Get(), ById("o\xC3\xA9" + std::to_string((i + 1) % count)));
