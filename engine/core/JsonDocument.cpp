@@ -634,21 +634,16 @@ JsonDocument::~JsonDocument() = default;
 
 // A block too small for the request is left for the next one in line (a rewound arena reuses
 // its blocks in order), or a new block goes in after the current one.
-char* JsonDocument::Arena::Allocate(size_t bytes, size_t blockSize) {
-    bytes = (bytes + 7) & ~size_t(7);
-    if (blocks.empty() || bytes > blocks[current].size - used) {
-        const size_t next = blocks.empty() ? 0 : current + 1;
-        if (next >= blocks.size() || blocks[next].size < bytes) {
-            const size_t size = std::max(bytes, blockSize);
-            blocks.insert(blocks.begin() + static_cast<std::ptrdiff_t>(next),
-                          Block{std::make_unique_for_overwrite<char[]>(size), size});
-        }
-        current = next;
-        used = 0;
+char* JsonDocument::Arena::NextBlock(size_t bytes, size_t blockSize) {
+    const size_t next = blocks.empty() ? 0 : current + 1;
+    if (next >= blocks.size() || blocks[next].size < bytes) {
+        const size_t size = std::max(bytes, blockSize);
+        blocks.insert(blocks.begin() + static_cast<std::ptrdiff_t>(next),
+                      Block{std::make_unique_for_overwrite<char[]>(size), size});
     }
-    char* out = blocks[current].bytes.get() + used;
-    used += bytes;
-    return out;
+    current = next;
+    used = bytes;
+    return blocks[current].bytes.get();
 }
 
 void JsonDocument::Reset() {

@@ -125,7 +125,15 @@ private:
         std::vector<Block> blocks;
         size_t current = 0;
         size_t used = 0;
-        char* Allocate(size_t bytes, size_t blockSize);
+        /// Inline while the current block has room: a scene allocates once per array and object.
+        char* Allocate(size_t bytes, size_t blockSize) {
+            bytes = (bytes + 7) & ~size_t(7);
+            if (blocks.empty() || bytes > blocks[current].size - used) return NextBlock(bytes, blockSize);
+            char* out = blocks[current].bytes.get() + used;
+            used += bytes;
+            return out;
+        }
+        char* NextBlock(size_t bytes, size_t blockSize);
         Mark Where() const { return {current, used}; }
         void Rewind(Mark m) {
             current = m.block;
