@@ -104,20 +104,28 @@ void BM_SceneLoadNow(benchmark::State& state) {
 BENCHMARK(BM_SceneLoadNow)->Unit(benchmark::kMillisecond);
 
 // The same first load in a new process each time (locura_bench_firstload): what a player waits
-// for, without the heap and caches this binary has warmed.
+// for, without the heap and caches this binary has warmed. Besides the time, the mean processor
+// time and page faults of the load: the faults are the steadiest figure on a noisy machine.
 void BM_SceneLoadInAFreshProcess(benchmark::State& state) {
     const std::string command = std::string(LOCURA_FIRST_LOAD_BINARY) + " '" + ContentDir().string() + "'";
+    double cpuTotal = 0, faultsTotal = 0;
     for (auto _ : state) {
         std::FILE* child = ::popen(command.c_str(), "r");
-        double ms = -1;
-        if (!child || std::fscanf(child, "%lf", &ms) != 1) ms = -1;
+        double ms = -1, cpu = 0, user = 0, sys = 0, faults = 0;
+        if (!child || std::fscanf(child, "%lf %lf user %lf sys %lf faults %lf", &ms, &cpu, &user, &sys, &faults) != 5)
+            ms = -1;
         if (child && ::pclose(child) != 0) ms = -1;
         if (ms < 0) {
             state.SkipWithError("locura_bench_firstload failed");
             return;
         }
         state.SetIterationTime(ms / 1000);
+        cpuTotal += cpu;
+        faultsTotal += faults;
     }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["cpu_ms"] = cpuTotal / n;
+    state.counters["page_faults"] = faultsTotal / n;
 }
 BENCHMARK(BM_SceneLoadInAFreshProcess)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 
