@@ -423,6 +423,10 @@ std::vector<SceneObject*> World::AdoptStaged(Scene& staging, Scene* target, Scen
 
 void World::GoLive(Scene& scene) {
     scene.live = true;
+    // Nearly every component of the scene queues to start: room for a few an object at once,
+    // rather than a queue that doubles (and copies itself) a dozen times in a large scene.
+    constexpr size_t kComponentsPerObject = 3;
+    startQueue.reserve(startQueue.size() + scene.ObjectCount() * kComponentsPerObject);
     // A snapshot: callbacks may move roots to the survivors or destroy them meanwhile.
     for (SceneObject* root : scene.RootObjects())
         if (!root->destroyQueued && !root->Parent() && root->activeSelf) PropagateActive(root, true);
