@@ -27,7 +27,7 @@ enum TickFlags : uint8_t {
 class Component : public Tracked {
 public:
     Component() = default;
-    ~Component() override;
+    virtual ~Component();
 
     static void* operator new(std::size_t size) { return ComponentPool::Allocate(size); }
     static void operator delete(void* p, std::size_t size) { ComponentPool::Free(p, size); }
@@ -48,7 +48,7 @@ public:
     uint64_t StartRoutine(Routine routine);
     void StopRoutine(uint64_t id);
     void StopAllRoutines();
-    int RunningRoutineCount() const { return routines ? static_cast<int>(routines->size()) : 0; }
+    int RunningRoutineCount() const { return schedule ? static_cast<int>(schedule->routines.size()) : 0; }
 
     template <class T> T* GetComponent() const;
 
@@ -73,8 +73,20 @@ private:
     friend class RoutineScheduler;
     friend struct TypeInfo;
 
-    // The flags first, in the room Tracked leaves after its own; the routines' list only for a
-    // component that starts one. A scene holds tens of thousands of components: 64 bytes each.
+    /// Where the component sits in each tick list, and its routines: only a component that ticks
+    /// or starts a routine needs them, and most of a loaded scene's components do neither.
+    struct Schedule {
+        int tickSlot[3] = {-1, -1, -1};
+        std::vector<struct RoutineSlot*> routines;
+    };
+    Schedule& MadeSchedule() {
+        if (!schedule) schedule = std::make_unique<Schedule>();
+        return *schedule;
+    }
+    int TickSlot(int list) const { return schedule ? schedule->tickSlot[list] : -1; }
+
+    // The flags first, in the room Tracked leaves after its own. A scene holds tens of thousands
+    // of components: 48 bytes each.
     bool enabled = true;
     bool activeAndEnabled = false;
     bool created = false;
@@ -84,8 +96,7 @@ private:
     uint8_t tickMask = 0;
     SceneObject* owner = nullptr;
     const TypeInfo* type = nullptr;
-    int tickSlot[3] = {-1, -1, -1};
-    std::unique_ptr<std::vector<struct RoutineSlot*>> routines;
+    std::unique_ptr<Schedule> schedule;
 };
 
 /// Which per-frame callbacks T overrides, found at compile time from the member types.

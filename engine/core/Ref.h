@@ -52,7 +52,7 @@ public:
     Tracked() = default;
     Tracked(const Tracked&) = delete;
     Tracked& operator=(const Tracked&) = delete;
-    virtual ~Tracked() { EndToken(); }
+
 
     bool IsDestroyed() const { return ended; }
     /// Empty once destroyed: a Ref taken then reads empty at once.
@@ -63,6 +63,9 @@ public:
     }
 
 protected:
+    // Not virtual: nothing is deleted as a Tracked, and an object needs no table of its own.
+    ~Tracked() { EndToken(); }
+
     /// Called once when the target is destroyed: every Ref to it reads empty from now on.
     void EndLifetime() {
         ended = true;

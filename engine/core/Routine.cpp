@@ -21,8 +21,8 @@ void Mark(RoutineSlot* slot, WaitKind kind, double target = 0) {
 } // namespace
 
 void RoutineScheduler::RemoveFromOwner(RoutineSlot* slot) {
-    if (!slot->owner || !slot->owner->routines) return;
-    auto& list = *slot->owner->routines;
+    if (!slot->owner || !slot->owner->schedule) return;
+    auto& list = slot->owner->schedule->routines;
     list.erase(std::remove(list.begin(), list.end(), slot), list.end());
 }
 
@@ -106,8 +106,7 @@ RoutineSlot* RoutineScheduler::Launch(Component* owner, Routine routine, Routine
     slot->id = nextId++;
     slots.push_back(std::move(owned));
     if (owner) {
-        if (!owner->routines) owner->routines = std::make_unique<std::vector<RoutineSlot*>>();
-        owner->routines->push_back(slot);
+        owner->MadeSchedule().routines.push_back(slot);
     }
     ++live;
     Resume(slot);
@@ -157,8 +156,8 @@ void RoutineScheduler::Cancel(RoutineSlot* slot) {
 }
 
 void RoutineScheduler::Stop(Component* owner, uint64_t id) {
-    if (!owner || id == 0 || !owner->routines) return;
-    for (RoutineSlot* slot : *owner->routines)
+    if (!owner || id == 0 || !owner->schedule) return;
+    for (RoutineSlot* slot : owner->schedule->routines)
         if (slot->id == id) {
             Cancel(slot);
             return;
@@ -167,7 +166,7 @@ void RoutineScheduler::Stop(Component* owner, uint64_t id) {
 
 void RoutineScheduler::StopAll(Component* owner) {
     if (!owner) return;
-    while (owner->routines && !owner->routines->empty()) Cancel(owner->routines->back());
+    while (owner->schedule && !owner->schedule->routines.empty()) Cancel(owner->schedule->routines.back());
 }
 
 bool RoutineScheduler::IsDue(const RoutineSlot& slot) const {

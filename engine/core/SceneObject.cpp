@@ -5,10 +5,21 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
 
+#include <unordered_set>
+
 namespace locura {
+namespace {
+/// One copy of each tag text, for good: objects point at it.
+const std::string* SharedTag(std::string value) {
+    static const std::string none;
+    if (value.empty()) return &none;
+    static auto* const tags = new std::unordered_set<std::string>;
+    return &*tags->insert(std::move(value)).first;
+}
+} // namespace
 
 SceneObject::SceneObject(World& world, Scene* scene, std::string name)
-    : world(&world), scene(scene), name(std::move(name)) {
+    : world(&world), scene(scene), name(std::move(name)), tag(SharedTag({})) {
     auto t = std::make_unique<Transform>();
     t->owner = this;
     // Every object needs it; looking the type up by its type_index hashes the class name.
@@ -16,13 +27,12 @@ SceneObject::SceneObject(World& world, Scene* scene, std::string name)
     if (!transformType) transformType = TypeRegistry::Of<Transform>();
     t->type = transformType;
     transform = t.get();
-    // Room for the transform and a few components in one allocation: most objects have that
-    // many, and a large scene would otherwise regrow every object's list twice.
-    components.reserve(4);
     components.push_back(std::move(t));
 }
 
 SceneObject::~SceneObject() = default;
+
+void SceneObject::SetTag(std::string value) { tag = SharedTag(std::move(value)); }
 
 SceneObject* SceneObject::Parent() const {
     Transform* p = transform->Parent();

@@ -2,7 +2,9 @@
 // Scenes own their objects; objects own their components. Create and destroy through World.
 #pragma once
 #include "engine/core/Component.h"
+#include "engine/core/ComponentList.h"
 #include "engine/core/Ref.h"
+#include "engine/core/ShortText.h"
 #include "engine/core/Transform.h"
 
 #include <memory>
@@ -16,16 +18,16 @@ class World;
 
 class SceneObject final : public Tracked {
 public:
-    ~SceneObject() override;
+    ~SceneObject();
 
     const std::string& Name() const { return name; }
     void SetName(std::string value) { name = std::move(value); }
     /// The object's id in the scene or prefab file it came from ("" for objects made in code).
-    const std::string& FileId() const { return fileId; }
-    void SetFileId(std::string value) { fileId = std::move(value); }
-    const std::string& Tag() const { return tag; }
-    void SetTag(std::string value) { tag = std::move(value); }
-    bool CompareTag(std::string_view value) const { return tag == value; }
+    std::string_view FileId() const { return fileId.View(); }
+    void SetFileId(std::string_view value) { fileId.Assign(value); }
+    const std::string& Tag() const { return *tag; }
+    void SetTag(std::string value);
+    bool CompareTag(std::string_view value) const { return *tag == value; }
     int Layer() const { return layer; }
     void SetLayer(int value) { layer = value < 0 ? 0 : (value > 31 ? 31 : value); }
 
@@ -58,7 +60,7 @@ public:
     template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
     template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
     template <class T> T* GetComponentInParent() const;
-    const std::vector<std::unique_ptr<Component>>& Components() const { return components; }
+    const ComponentList& Components() const { return components; }
 
     /// Keep this object (it must be a root) when single scenes are loaded.
     void SurviveLoads();
@@ -83,10 +85,10 @@ private:
     World* world;
     Scene* scene;
     std::string name;
-    std::string fileId;
-    std::string tag;
+    ShortText fileId;
+    const std::string* tag;  // shared: a game has a handful of tags and most objects have none
     Transform* transform = nullptr;
-    std::vector<std::unique_ptr<Component>> components;
+    ComponentList components;
 };
 
 template <class T>

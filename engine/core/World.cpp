@@ -129,16 +129,16 @@ void World::AtEndOfFrame(std::function<void()> action) { endOfFrame.push_back(st
 // ---------------------------------------------------------------- tick lists
 
 void World::AddTick(Component* c, int list) {
-    if (!(c->tickMask & kListBits[list]) || c->tickSlot[list] >= 0) return;
-    c->tickSlot[list] = static_cast<int>(ticks[list].size());
+    if (!(c->tickMask & kListBits[list]) || c->TickSlot(list) >= 0) return;
+    c->MadeSchedule().tickSlot[list] = static_cast<int>(ticks[list].size());
     ticks[list].push_back(c);
 }
 
 void World::RemoveTick(Component* c, int list) {
-    int slot = c->tickSlot[list];
+    int slot = c->TickSlot(list);
     if (slot < 0) return;
     ticks[list][static_cast<size_t>(slot)] = nullptr;
-    c->tickSlot[list] = -1;
+    c->schedule->tickSlot[list] = -1;
     ticksDirty[list] = true;
 }
 
@@ -149,7 +149,7 @@ void World::CompactTickLists() {
         size_t j = 0;
         for (Component* c : tick) {
             if (!c) continue;
-            c->tickSlot[list] = static_cast<int>(j);
+            c->schedule->tickSlot[list] = static_cast<int>(j);
             tick[j++] = c;
         }
         tick.resize(j);
@@ -296,10 +296,7 @@ void World::FreeDestroyed() {
         if (!scene.hasDestroyed) return;
         scene.hasDestroyed = false;
         for (auto& obj : scene.objects) {
-            auto& comps = obj->components;
-            comps.erase(std::remove_if(comps.begin() + 1, comps.end(),
-                                       [](const std::unique_ptr<Component>& c) { return c->destroyed; }),
-                        comps.end());
+            obj->components.RemoveIf(1, [](const ComponentList::Owned& c) { return c->destroyed; });
         }
         auto& objs = scene.objects;
         objs.erase(std::remove_if(objs.begin(), objs.end(),
@@ -346,7 +343,7 @@ void World::ForEachObject(const std::function<void(SceneObject&)>& fn) const {
 SceneObject* World::FindWithTag(std::string_view tag) const {
     for (Scene* scene : LoadedScenes())
         for (const auto& obj : scene->objects)
-            if (!obj->destroyQueued && obj->tag == tag && obj->ActiveInHierarchy()) return obj.get();
+            if (!obj->destroyQueued && obj->CompareTag(tag) && obj->ActiveInHierarchy()) return obj.get();
     return nullptr;
 }
 
@@ -354,7 +351,7 @@ std::vector<SceneObject*> World::FindAllWithTag(std::string_view tag) const {
     std::vector<SceneObject*> out;
     for (Scene* scene : LoadedScenes())
         for (const auto& obj : scene->objects)
-            if (!obj->destroyQueued && obj->tag == tag && obj->ActiveInHierarchy()) out.push_back(obj.get());
+            if (!obj->destroyQueued && obj->CompareTag(tag) && obj->ActiveInHierarchy()) out.push_back(obj.get());
     return out;
 }
 

@@ -97,7 +97,7 @@ TEST_F(InstanceOverride, EveryInstanceOfManyKeepsItsOwnIds) {
         << error;
     int bulbs = 0;
     for (SceneObject* o : staging->Objects()) {
-        const std::string& id = o->FileId();
+        const std::string id(o->FileId());
         if (!id.ends_with("/bulb")) continue;
         ++bulbs;
         EXPECT_EQ(o->Tag(), "T" + id.substr(1, id.size() - 6)) << id;

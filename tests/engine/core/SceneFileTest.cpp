@@ -326,7 +326,7 @@ TEST_F(SceneFileTest, ChildrenKeepTheFileOrderWhereverTheirParentStands) {
         SceneObject* parent = ById(c.parent);
         ASSERT_NE(parent, nullptr) << c.objects;
         std::vector<std::string> children;
-        for (const Transform* child : parent->GetTransform().Children()) children.push_back(child->Object().FileId());
+        for (const Transform* child : parent->GetTransform().Children()) children.emplace_back(child->Object().FileId());
         EXPECT_EQ(children, c.children) << c.objects;
     }
 }
