@@ -1,9 +1,10 @@
 // Loading a generated 10,000-object scene file: the file read and built into a staging scene,
 // and a whole load through the scene manager (build, replace the previous copy, OnCreate).
 // Memory per object counts what stays on the heap while the scene is loaded (this binary's
-// operator new keeps a tally) plus the pooled component slots, which bypass it; the peak counts
+// operator new keeps a tally) plus the pooled objects and components, which bypass it; the peak counts
 // the most the heap held during the build (the file's text and what parsing it needs included).
 #include "bench/GeneratedScene.h"
+#include "engine/core/ComponentPool.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneFile.h"
@@ -49,18 +50,13 @@ namespace {
 using namespace locura;
 namespace fs = std::filesystem;
 
-using bench::BenchCrate;
-using bench::BenchSpin;
 constexpr int kObjects = bench::kSceneObjects;
-
-size_t PooledSize(size_t size) { return (size + 15) / 16 * 16; }
 
 fs::path ContentDir() { return bench::GeneratedContentDir(); }
 
-void ReportMemory(benchmark::State& state, size_t heapBytes, size_t allocs) {
+void ReportMemory(benchmark::State& state, size_t heapBytes, size_t pooledBytes, size_t allocs) {
     const double n = kObjects;
-    const size_t pooled = PooledSize(sizeof(Transform)) + PooledSize(sizeof(BenchSpin)) + PooledSize(sizeof(BenchCrate));
-    state.counters["bytes_per_object"] = static_cast<double>(heapBytes) / n + static_cast<double>(pooled);
+    state.counters["bytes_per_object"] = static_cast<double>(heapBytes + pooledBytes) / n;
     state.counters["allocs_per_object"] = static_cast<double>(allocs) / n;
     state.counters["peak_heap_MB"] = static_cast<double>(peakBytes) / (1024.0 * 1024.0);
     state.counters["objects"] = n;
@@ -81,10 +77,11 @@ void BM_SceneFileBuild(benchmark::State& state) {
     }
     auto staging = world.NewStagingScene("Bench");
     liveBytes = peakBytes = allocations = 0;
+    const size_t pooledBefore = ComponentPool::BytesInUse();
     counting = true;
     SceneFile::Build(path, content, world, *staging, error);
     counting = false;
-    ReportMemory(state, liveBytes, allocations);
+    ReportMemory(state, liveBytes, ComponentPool::BytesInUse() - pooledBefore, allocations);
 }
 BENCHMARK(BM_SceneFileBuild)->Unit(benchmark::kMillisecond);
 

@@ -23,6 +23,7 @@ struct SizeClass {
 struct Pools {
     SizeClass classes[kClasses];
     std::vector<void*> slabs;
+    std::size_t inUse = 0;
     ~Pools() {
         for (void* slab : slabs) ::operator delete(slab, std::align_val_t(kGranule));
     }
@@ -40,6 +41,7 @@ void* ComponentPool::Allocate(std::size_t size) {
     if (size == 0 || size > kMaxPooled) return ::operator new(size, std::align_val_t(kGranule));
     std::size_t index = ClassOf(size);
     SizeClass& sc = P().classes[index];
+    P().inUse += (index + 1) * kGranule;
     if (sc.free) {
         FreeNode* node = sc.free;
         sc.free = node->next;
@@ -64,9 +66,12 @@ void ComponentPool::Free(void* p, std::size_t size) {
         return;
     }
     SizeClass& sc = P().classes[ClassOf(size)];
+    P().inUse -= (ClassOf(size) + 1) * kGranule;
     auto* node = static_cast<FreeNode*>(p);
     node->next = sc.free;
     sc.free = node;
 }
+
+std::size_t ComponentPool::BytesInUse() { return P().inUse; }
 
 } // namespace locura

@@ -7,6 +7,7 @@
 namespace locura {
 
 class SceneObject;
+class World;
 
 class Scene {
 public:
@@ -25,6 +26,7 @@ private:
     friend class SceneObject;
     std::string name;
     std::vector<std::unique_ptr<SceneObject>> objects;
+    World* world = nullptr;  // set by the world that makes objects in it
     bool live = false;
     bool hasDestroyed = false;
 };

@@ -18,24 +18,23 @@ const std::string* SharedTag(std::string value) {
 }
 } // namespace
 
-SceneObject::SceneObject(World& world, Scene* scene, std::string name)
-    : world(&world), scene(scene), name(std::move(name)), tag(SharedTag({})) {
-    auto t = std::make_unique<Transform>();
-    t->owner = this;
+SceneObject::SceneObject(Scene* scene, std::string name) : scene(scene), name(std::move(name)), tag(SharedTag({})) {
+    transform.owner = this;
     // Every object needs it; looking the type up by its type_index hashes the class name.
     static const TypeInfo* transformType = nullptr;
     if (!transformType) transformType = TypeRegistry::Of<Transform>();
-    t->type = transformType;
-    transform = t.get();
-    components.push_back(std::move(t));
+    transform.type = transformType;
+    components.push_back(ComponentList::Owned(&transform));
 }
 
-SceneObject::~SceneObject() = default;
+SceneObject::~SceneObject() {
+    (void)components.begin()->release();  // the transform is a member
+}
 
 void SceneObject::SetTag(std::string value) { tag = SharedTag(std::move(value)); }
 
 SceneObject* SceneObject::Parent() const {
-    Transform* p = transform->Parent();
+    Transform* p = transform.Parent();
     return p ? &p->Object() : nullptr;
 }
 
@@ -55,7 +54,7 @@ void SceneObject::SetActive(bool active) {
 void SceneObject::RefreshActive(bool wasActive) {
     bool now = ActiveInHierarchy();
     if (now == wasActive || !scene || !scene->IsLive()) return;
-    world->PropagateActive(this, now);
+    GetWorld().PropagateActive(this, now);
 }
 
 Component* SceneObject::AddComponent(std::unique_ptr<Component> component, const TypeInfo* type, uint8_t tickMask) {
@@ -64,18 +63,18 @@ Component* SceneObject::AddComponent(std::unique_ptr<Component> component, const
     c->type = type ? type : TypeRegistry::Find(std::type_index(typeid(*c)));
     c->tickMask = tickMask;
     components.push_back(std::move(component));
-    world->OnComponentAdded(c);
+    GetWorld().OnComponentAdded(c);
     return c;
 }
 
-void SceneObject::DestroyAtEndOfFrame() { world->Destroy(this); }
+void SceneObject::DestroyAtEndOfFrame() { GetWorld().Destroy(this); }
 
 void SceneObject::SurviveLoads() {
     if (Parent()) {
         Log::Warn("SurviveLoads only works for root objects: \"" + name + "\"");
         return;
     }
-    world->MoveToSurvivors(this);
+    GetWorld().MoveToSurvivors(this);
 }
 
 } // namespace locura

@@ -4,6 +4,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/ComponentList.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Scene.h"
 #include "engine/core/ShortText.h"
 #include "engine/core/Transform.h"
 
@@ -19,6 +20,9 @@ class World;
 class SceneObject final : public Tracked {
 public:
     ~SceneObject();
+    // From the components' pool: an object and its transform are one block there.
+    static void* operator new(std::size_t size) { return ComponentPool::Allocate(size); }
+    static void operator delete(void* p, std::size_t size) { ComponentPool::Free(p, size); }
 
     const std::string& Name() const { return name; }
     void SetName(std::string value) { name = std::move(value); }
@@ -42,12 +46,12 @@ public:
     /// Destroys the object (with everything below it) at the end of the frame.
     void DestroyAtEndOfFrame();
 
-    Transform& GetTransform() const { return *transform; }
+    Transform& GetTransform() const { return transform; }
     Scene* GetScene() const { return scene; }
-    World& GetWorld() const { return *world; }
+    World& GetWorld() const { return *scene->world; }
     SceneObject* Parent() const;
     void SetParent(SceneObject* parent, bool keepWorld = true) {
-        transform->SetParent(parent ? &parent->GetTransform() : nullptr, keepWorld);
+        GetTransform().SetParent(parent ? &parent->GetTransform() : nullptr, keepWorld);
     }
 
     template <class T> T* AddComponent();
@@ -72,7 +76,7 @@ private:
     friend class World;
     friend class Scene;
     friend class Transform;
-    SceneObject(World& world, Scene* scene, std::string name);
+    SceneObject(Scene* scene, std::string name);
 
     void RefreshActive(bool wasActive);
     void SetLiveRecursive(bool live);
@@ -82,13 +86,13 @@ private:
     bool survives = false;
     bool destroyQueued = false;
     int layer = 0;
-    World* world;
-    Scene* scene;
+    Scene* scene;  // never null: it knows the world
     std::string name;
     ShortText fileId;
     const std::string* tag;  // shared: a game has a handful of tags and most objects have none
-    Transform* transform = nullptr;
-    ComponentList components;
+    // Before the list, so that it outlives the components a destructor of theirs may ask it of.
+    mutable Transform transform;
+    ComponentList components;  // the transform first, not owned by it
 };
 
 template <class T>
@@ -119,7 +123,7 @@ template <class T>
 T* SceneObject::GetComponentInChildren(bool includeInactive) const {
     if (!includeInactive && !ActiveInHierarchy()) return nullptr;
     if (T* t = GetComponent<T>()) return t;
-    for (Transform* child : transform->Children()) {
+    for (Transform* child : transform.Children()) {
         if (!includeInactive && !child->Object().ActiveSelf()) continue;
         if (T* t = child->Object().GetComponentInChildren<T>(includeInactive)) return t;
     }
@@ -131,7 +135,7 @@ std::vector<T*> SceneObject::GetComponentsInChildren(bool includeInactive) const
     std::vector<T*> out;
     if (!includeInactive && !ActiveInHierarchy()) return out;
     for (T* t : GetComponents<T>()) out.push_back(t);
-    for (Transform* child : transform->Children()) {
+    for (Transform* child : transform.Children()) {
         if (!includeInactive && !child->Object().ActiveSelf()) continue;
         for (T* t : child->Object().GetComponentsInChildren<T>(includeInactive)) out.push_back(t);
     }

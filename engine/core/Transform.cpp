@@ -116,6 +116,16 @@ bool Transform::IsChildOf(const Transform* ancestor) const {
 
 uint64_t Transform::ChangeCount() { return changeCounter; }
 
+const std::vector<Transform*>& Transform::NoChildren() {
+    static const std::vector<Transform*> none;
+    return none;
+}
+
+void Transform::RemoveChild(Transform* child) {
+    if (!children) return;
+    children->erase(std::remove(children->begin(), children->end(), child), children->end());
+}
+
 void Transform::SetParent(Transform* newParent, bool keepWorld) {
     if (newParent == parent) return;
     if (newParent && newParent->IsChildOf(this)) return;  // would make a cycle
@@ -125,12 +135,12 @@ void Transform::SetParent(Transform* newParent, bool keepWorld) {
     const bool wasActive = tracksActive && Object().ActiveInHierarchy();
     const glm::vec3 worldPos = keepWorld ? Position() : glm::vec3(0);
     const glm::quat worldRot = keepWorld ? Rotation() : glm::quat(1, 0, 0, 0);
-    if (parent) {
-        auto& siblings = parent->children;
-        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
-    }
+    if (parent) parent->RemoveChild(this);
     parent = newParent;
-    if (parent) parent->children.push_back(this);
+    if (parent) {
+        if (!parent->children) parent->children = std::make_unique<std::vector<Transform*>>();
+        parent->children->push_back(this);
+    }
     version = ++changeCounter;
     if (keepWorld) {
         SetPosition(worldPos);
@@ -146,7 +156,7 @@ Transform* Transform::Find(const std::string& path) const {
         size_t slash = path.find('/', start);
         std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
         const Transform* next = nullptr;
-        for (Transform* child : at->children)
+        for (Transform* child : at->Children())
             if (child->Object().Name() == part) {
                 next = child;
                 break;

@@ -6,6 +6,7 @@
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <memory>
 #include <vector>
 
 namespace locura {
@@ -54,7 +55,7 @@ public:
     glm::vec3 InverseTransformPoint(const glm::vec3& world) const;
 
     Transform* Parent() const { return parent; }
-    const std::vector<Transform*>& Children() const { return children; }
+    const std::vector<Transform*>& Children() const { return children ? *children : NoChildren(); }
     /// Changes the parent; keepWorld keeps the world position and rotation.
     void SetParent(Transform* newParent, bool keepWorld = true);
     /// The descendant at a "/"-separated path of object names, or nullptr.
@@ -74,8 +75,11 @@ private:
     glm::vec3 localPosition{0};
     glm::quat localRotation{1, 0, 0, 0};
     glm::vec3 localScale{1};
+    static const std::vector<Transform*>& NoChildren();
+    void RemoveChild(Transform* child);
+
     Transform* parent = nullptr;
-    std::vector<Transform*> children;
+    std::unique_ptr<std::vector<Transform*>> children;  // only a parent needs the list
     uint64_t version = 0;
 };
 

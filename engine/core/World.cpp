@@ -23,7 +23,9 @@ World::World() : survivors(std::make_unique<Scene>("DontDestroyOnLoad")) {
     current = this;
     Time::Reset();
     survivors->live = true;
+    survivors->world = this;
     auto first = std::make_unique<Scene>("Untitled");
+    first->world = this;
     first->live = true;
     active = first.get();
     scenes.push_back(std::move(first));
@@ -213,7 +215,7 @@ void World::PropagateActive(SceneObject* obj, bool activeNow) {
             DeactivateComponent(c);
         }
     }
-    std::vector<Transform*> children = obj->transform->Children();
+    std::vector<Transform*> children = obj->transform.Children();
     for (Transform* child : children) {
         SceneObject& co = child->Object();
         if (co.activeSelf && !co.destroyQueued && co.Parent() == obj) PropagateActive(&co, activeNow);
@@ -224,7 +226,8 @@ void World::PropagateActive(SceneObject* obj, bool activeNow) {
 
 SceneObject* World::CreateObject(const std::string& name, Scene* scene) {
     if (!scene) scene = active;
-    auto obj = std::unique_ptr<SceneObject>(new SceneObject(*this, scene, name));
+    scene->world = this;
+    auto obj = std::unique_ptr<SceneObject>(new SceneObject(scene, name));
     SceneObject* raw = obj.get();
     scene->objects.push_back(std::move(obj));
     return raw;
@@ -245,10 +248,9 @@ void World::Destroy(Component* component) {
 void World::DestroyNow(SceneObject* object) {
     if (!object || object->destroyQueued) return;
     if (object->scene && object->scene->live && object->ActiveInHierarchy()) PropagateActive(object, false);
-    if (Transform* parent = object->transform->Parent()) {
-        auto& siblings = parent->children;
-        siblings.erase(std::remove(siblings.begin(), siblings.end(), object->transform), siblings.end());
-        object->transform->parent = nullptr;
+    if (Transform* parent = object->transform.Parent()) {
+        parent->RemoveChild(&object->transform);
+        object->transform.parent = nullptr;
     }
     DestroyObjectTree(object);
 }
@@ -265,7 +267,7 @@ void World::DestroyObjectTree(SceneObject* object) {
         if (c->created) c->OnDestroy();
         c->EndLifetime();
     }
-    std::vector<Transform*> children = object->transform->Children();
+    std::vector<Transform*> children = object->transform.Children();
     for (Transform* child : children) DestroyObjectTree(&child->Object());
     object->EndLifetime();
 }
@@ -319,7 +321,7 @@ void World::MoveToSurvivors(SceneObject* object) {
         SceneObject* at = stack.back();
         stack.pop_back();
         tree.push_back(at);
-        for (Transform* child : at->transform->Children()) stack.push_back(&child->Object());
+        for (Transform* child : at->transform.Children()) stack.push_back(&child->Object());
     }
     auto& objs = from->objects;
     for (SceneObject* moving : tree) {
@@ -375,7 +377,11 @@ std::vector<Scene*> World::LoadedScenes() const {
     return out;
 }
 
-std::unique_ptr<Scene> World::NewStagingScene(const std::string& name) { return std::make_unique<Scene>(name); }
+std::unique_ptr<Scene> World::NewStagingScene(const std::string& name) {
+    auto scene = std::make_unique<Scene>(name);
+    scene->world = this;
+    return scene;
+}
 
 void World::UnloadScene(Scene& scene) {
     ForEachSystem(systems, [&](System& s) { s.OnSceneUnloading(scene); });
@@ -407,7 +413,7 @@ std::vector<SceneObject*> World::AdoptStaged(Scene& staging, Scene* target, Scen
     std::vector<SceneObject*> roots = staging.RootObjects();
     // Parent while still staged, so no callbacks run before everything has moved.
     if (parent)
-        for (SceneObject* root : roots) root->transform->SetParent(&parent->GetTransform(), false);
+        for (SceneObject* root : roots) root->transform.SetParent(&parent->GetTransform(), false);
     for (auto& obj : staging.objects) {
         obj->scene = target;
         target->objects.push_back(std::move(obj));

@@ -1,0 +1,199 @@
+// What a scene object keeps of itself: components past the few it holds in place, tags and
+// file ids, and the transform that lives and dies with it.
+#include "engine/core/Routine.h"
+#include "engine/core/ShortText.h"
+#include "tests/support/TestWorld.h"
+
+#include <string>
+#include <vector>
+
+namespace locura::test {
+namespace {
+
+std::vector<std::string>* journal = nullptr;
+
+struct Noted : Component {
+    std::string label;
+    void Note(const char* what) {
+        if (journal) journal->push_back(label + ":" + what);
+    }
+    void OnFrame() override { Note("frame"); }
+    void OnDestroy() override { Note("destroy"); }
+};
+struct Quiet : Component {
+    int value = 0;
+};
+
+class SceneObjectTest : public TestWorld {
+protected:
+    std::vector<std::string> lines;
+    void SetUp() override { journal = &lines; }
+    void TearDown() override { journal = nullptr; }
+
+    static std::vector<std::string> Labels(const SceneObject& o) {
+        std::vector<std::string> out;
+        for (Noted* n : o.GetComponents<Noted>()) out.push_back(n->label);
+        return out;
+    }
+};
+
+TEST_F(SceneObjectTest, ComponentsPastTheInPlaceOnesKeepTheirOrderThroughDestroysAndAdds) {
+    SceneObject* o = Make("shelf");
+    std::vector<Noted*> added;
+    for (int i = 0; i < 7; ++i) {
+        if (i == 2) o->AddComponent<Quiet>()->value = 42;
+        added.push_back(o->AddComponent<Noted>());
+        added.back()->label = std::to_string(i);
+    }
+    ASSERT_EQ(o->Components().size(), 9u);
+    EXPECT_EQ(o->Components()[0].get(), &o->GetTransform()) << "the transform comes first";
+    EXPECT_EQ(o->GetComponent<Transform>(), &o->GetTransform());
+    EXPECT_EQ(o->GetComponent<Noted>(), added[0]);
+    ASSERT_NE(o->GetComponent<Quiet>(), nullptr);
+    EXPECT_EQ(o->GetComponent<Quiet>()->value, 42);
+    EXPECT_EQ(Labels(*o), (std::vector<std::string>{"0", "1", "2", "3", "4", "5", "6"}));
+
+    StepFrames(1);
+    EXPECT_EQ(lines, (std::vector<std::string>{"0:frame", "1:frame", "2:frame", "3:frame", "4:frame", "5:frame",
+                                               "6:frame"}))
+        << "components on the heap tick like the ones in place";
+
+    // One in place, one past them, and the last; then the list grows again.
+    Ref<Component> gone(added[3]);
+    world.Destroy(added[0]);
+    world.Destroy(added[3]);
+    world.Destroy(added[6]);
+    lines.clear();
+    StepFrames(1);
+    EXPECT_FALSE(gone);
+    EXPECT_EQ(o->Components().size(), 6u);
+    EXPECT_EQ(Labels(*o), (std::vector<std::string>{"1", "2", "4", "5"}));
+    o->AddComponent<Noted>()->label = "7";
+    EXPECT_EQ(Labels(*o), (std::vector<std::string>{"1", "2", "4", "5", "7"}));
+    EXPECT_EQ(o->GetComponent<Noted>()->label, "1");
+
+    lines.clear();
+    world.DestroyNow(o);
+    EXPECT_EQ(lines, (std::vector<std::string>{"1:destroy", "2:destroy", "4:destroy", "5:destroy", "7:destroy"}));
+}
+
+TEST_F(SceneObjectTest, TagsAreSetReadAndClearedPerObject) {
+    SceneObject* a = Make("a");
+    SceneObject* b = Make("b");
+    EXPECT_EQ(a->Tag(), "");
+    EXPECT_TRUE(a->CompareTag(""));
+    a->SetTag("Enemy");
+    b->SetTag(std::string("Ene") + "my");
+    EXPECT_EQ(world.FindAllWithTag("Enemy"), (std::vector<SceneObject*>{a, b}));
+    b->SetTag("Player");
+    EXPECT_EQ(a->Tag(), "Enemy") << "objects with one tag text do not share a change to it";
+    EXPECT_TRUE(b->CompareTag("Player"));
+    EXPECT_FALSE(b->CompareTag("Enemy"));
+    EXPECT_EQ(world.FindWithTag("Player"), b);
+    a->SetTag("");
+    EXPECT_EQ(a->Tag(), "");
+    EXPECT_TRUE(a->CompareTag(""));
+    EXPECT_EQ(world.FindWithTag("Enemy"), nullptr);
+}
+
+TEST_F(SceneObjectTest, FileIdsOfEveryLengthAreSetReadAndCleared) {
+    SceneObject* o = Make("o");
+    EXPECT_EQ(o->FileId(), "");
+    const std::string longest(15, 'a'), longer(16, 'b'), far(300, 'c');
+    for (const std::string& id : {std::string("o1"), longest, longer, far, std::string("room/lamp/bulb"), longest}) {
+        o->SetFileId(id);
+        EXPECT_EQ(o->FileId(), id) << id.size() << " characters";
+    }
+    o->SetFileId("");
+    EXPECT_EQ(o->FileId(), "");
+}
+
+TEST_F(SceneObjectTest, ShortTextTakesPartsOfItselfAndCopies) {
+    // From a heap text to a shorter heap one, to an inline one, and an inline one to itself.
+    ShortText text(std::string(40, 'x') + "tail");
+    text.Assign(text.View().substr(20));
+    EXPECT_EQ(text.View(), std::string(20, 'x') + "tail");
+    text.Assign(text.View().substr(text.View().size() - 4));
+    EXPECT_EQ(text.View(), "tail");
+    text.Assign(text.View().substr(1));
+    EXPECT_EQ(text.View(), "ail");
+    ShortText copy(std::string(30, 'y'));
+    ShortText other = copy;
+    copy = text;
+    copy = copy;
+    EXPECT_EQ(copy.View(), "ail");
+    EXPECT_EQ(other.View(), std::string(30, 'y'));
+    other = text;
+    EXPECT_EQ(other.View(), "ail");
+}
+
+TEST_F(SceneObjectTest, AnObjectAndItsTransformGoTogetherAndReferencesToBothEmpty) {
+    SceneObject* parent = Make("parent");
+    SceneObject* o = Make("o");
+    o->SetParent(parent);
+    SceneObject* child = Make("child");
+    child->SetParent(o);
+    auto* noted = o->AddComponent<Noted>();
+    noted->label = "n";
+    Ref<SceneObject> object(o);
+    Ref<Transform> transform(&o->GetTransform());
+    Ref<Transform> childTransform(&child->GetTransform());
+    Ref<Noted> component(noted);
+
+    world.DestroyNow(&o->GetTransform());
+    EXPECT_TRUE(transform) << "a transform alone cannot be destroyed";
+    EXPECT_EQ(log.Count(LogLevel::Warn, "cannot be destroyed"), 1);
+
+    o->DestroyAtEndOfFrame();
+    EXPECT_TRUE(object && transform && component) << "alive until the end of the frame";
+    StepFrames(1);
+    EXPECT_FALSE(object);
+    EXPECT_FALSE(transform);
+    EXPECT_FALSE(component);
+    EXPECT_FALSE(childTransform) << "the children go with it";
+    EXPECT_TRUE(parent->GetTransform().Children().empty());
+    EXPECT_EQ(world.ActiveScene().Objects(), (std::vector<SceneObject*>{parent}));
+    EXPECT_FALSE(Ref<Transform>(transform.Get())) << "a reference taken now reads empty at once";
+}
+
+TEST_F(SceneObjectTest, AComponentThatTicksAndRunsRoutinesStopsBothWhenDisabledOrDestroyed) {
+    SceneObject* o = Make("o");
+    auto* noted = o->AddComponent<Noted>();
+    noted->label = "n";
+    auto* quiet = o->AddComponent<Quiet>();
+    EXPECT_EQ(quiet->RunningRoutineCount(), 0);
+    int resumed = 0;
+    auto frames = [&resumed]() -> Routine {
+        for (;;) {
+            co_await NextFrame{};
+            ++resumed;
+        }
+    };
+    quiet->StartRoutine(frames());
+    EXPECT_EQ(quiet->RunningRoutineCount(), 1);
+    StepFrames(2);
+    EXPECT_EQ(lines, (std::vector<std::string>{"n:frame", "n:frame"}));
+    EXPECT_EQ(resumed, 2);
+    for (int i = 0; i < 3; ++i) {
+        noted->SetEnabled(false);
+        noted->SetEnabled(true);
+    }
+    lines.clear();
+    StepFrames(1);
+    EXPECT_EQ(lines, (std::vector<std::string>{"n:frame"})) << "enabled again, it ticks once a frame";
+    quiet->SetEnabled(false);
+    quiet->SetEnabled(true);
+    StepFrames(1);
+    EXPECT_EQ(quiet->RunningRoutineCount(), 1) << "disabling a component leaves its routines running";
+    EXPECT_EQ(resumed, 4);
+    world.DestroyNow(quiet);
+    EXPECT_EQ(quiet->RunningRoutineCount(), 0);
+    world.DestroyNow(noted);
+    lines.clear();
+    StepFrames(2);
+    EXPECT_EQ(lines, std::vector<std::string>{});
+    EXPECT_EQ(resumed, 4);
+}
+
+} // namespace
+} // namespace locura::test
