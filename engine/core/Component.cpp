@@ -5,15 +5,48 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
 
+#include <unordered_map>
+#include <vector>
+
 namespace locura {
+namespace {
+/// The registered types components have, numbered in the order first met: a component keeps
+/// two bytes instead of a pointer. Never destroyed, like the registry it points into.
+struct TypeNumbers {
+    std::vector<const TypeInfo*> types{nullptr};
+    std::unordered_map<const TypeInfo*, uint16_t> numbers;
+};
+TypeNumbers& Numbers() {
+    static auto* const numbers = new TypeNumbers;
+    return *numbers;
+}
+} // namespace
 
 Component::~Component() = default;
+
+const TypeInfo* Component::Type() const { return Numbers().types[typeNumber]; }
+
+void Component::SetType(const TypeInfo* info) {
+    // A scene's components come in few types, often one after another.
+    static const TypeInfo* last = nullptr;
+    static uint16_t lastNumber = 0;
+    if (info == last) {
+        typeNumber = lastNumber;
+        return;
+    }
+    TypeNumbers& table = Numbers();
+    auto [at, added] = table.numbers.try_emplace(info, static_cast<uint16_t>(table.types.size()));
+    if (added) table.types.push_back(info);
+    last = info;
+    lastNumber = typeNumber = at->second;
+}
 
 Transform& Component::GetTransform() const { return owner->GetTransform(); }
 
 const std::string& Component::TypeName() const {
     static const std::string unnamed;
-    return type ? type->name : unnamed;
+    const TypeInfo* info = Type();
+    return info ? info->name : unnamed;
 }
 
 void Component::SetEnabled(bool value) {

@@ -36,7 +36,7 @@ public:
     Transform& GetTransform() const;
     /// Registered class name ("" for a class that never registered).
     const std::string& TypeName() const;
-    const TypeInfo* Type() const { return type; }
+    const TypeInfo* Type() const;
 
     bool Enabled() const { return enabled; }
     void SetEnabled(bool value);
@@ -84,18 +84,19 @@ private:
         return *schedule;
     }
     int TickSlot(int list) const { return schedule ? schedule->tickSlot[list] : -1; }
+    void SetType(const TypeInfo* info);
 
-    // The flags first, in the room Tracked leaves after its own. A scene holds tens of thousands
-    // of components: 48 bytes each.
-    bool enabled = true;
-    bool activeAndEnabled = false;
-    bool created = false;
-    bool started = false;
-    bool startQueued = false;
-    bool destroyed = false;
+    // The flags and the type's number in the room Tracked leaves after its own. A scene holds
+    // tens of thousands of components: 40 bytes each.
+    bool enabled : 1 = true;
+    bool activeAndEnabled : 1 = false;
+    bool created : 1 = false;
+    bool started : 1 = false;
+    bool startQueued : 1 = false;
+    bool destroyed : 1 = false;
     uint8_t tickMask = 0;
+    uint16_t typeNumber = 0;  // 0: a class that never registered
     SceneObject* owner = nullptr;
-    const TypeInfo* type = nullptr;
     std::unique_ptr<Schedule> schedule;
 };
 

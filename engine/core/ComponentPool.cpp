@@ -5,7 +5,10 @@
 
 namespace locura {
 namespace {
-constexpr std::size_t kGranule = 16;
+// Blocks in steps of 8 bytes: a class whose size is a multiple of 16 still gets blocks at
+// multiples of 16 from a slab's 16-aligned start, and only those can need that alignment.
+constexpr std::size_t kGranule = 8;
+constexpr std::size_t kAlign = 16;
 constexpr std::size_t kMaxPooled = 1024;
 constexpr std::size_t kClasses = kMaxPooled / kGranule;
 constexpr std::size_t kSlabBytes = 64 * 1024;
@@ -25,7 +28,7 @@ struct Pools {
     std::vector<void*> slabs;
     std::size_t inUse = 0;
     ~Pools() {
-        for (void* slab : slabs) ::operator delete(slab, std::align_val_t(kGranule));
+        for (void* slab : slabs) ::operator delete(slab, std::align_val_t(kAlign));
     }
 };
 
@@ -38,7 +41,7 @@ std::size_t ClassOf(std::size_t size) { return (size + kGranule - 1) / kGranule 
 } // namespace
 
 void* ComponentPool::Allocate(std::size_t size) {
-    if (size == 0 || size > kMaxPooled) return ::operator new(size, std::align_val_t(kGranule));
+    if (size == 0 || size > kMaxPooled) return ::operator new(size, std::align_val_t(kAlign));
     std::size_t index = ClassOf(size);
     SizeClass& sc = P().classes[index];
     P().inUse += (index + 1) * kGranule;
@@ -49,7 +52,7 @@ void* ComponentPool::Allocate(std::size_t size) {
     }
     std::size_t block = (index + 1) * kGranule;
     if (sc.cursor == nullptr || sc.cursor + block > sc.end) {
-        char* slab = static_cast<char*>(::operator new(kSlabBytes, std::align_val_t(kGranule)));
+        char* slab = static_cast<char*>(::operator new(kSlabBytes, std::align_val_t(kAlign)));
         P().slabs.push_back(slab);
         sc.cursor = slab;
         sc.end = slab + kSlabBytes;
@@ -62,7 +65,7 @@ void* ComponentPool::Allocate(std::size_t size) {
 void ComponentPool::Free(void* p, std::size_t size) {
     if (!p) return;
     if (size == 0 || size > kMaxPooled) {
-        ::operator delete(p, std::align_val_t(kGranule));
+        ::operator delete(p, std::align_val_t(kAlign));
         return;
     }
     SizeClass& sc = P().classes[ClassOf(size)];

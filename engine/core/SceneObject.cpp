@@ -21,9 +21,12 @@ const std::string* SharedTag(std::string value) {
 SceneObject::SceneObject(Scene* scene, std::string name) : scene(scene), name(std::move(name)), tag(SharedTag({})) {
     transform.owner = this;
     // Every object needs it; looking the type up by its type_index hashes the class name.
-    static const TypeInfo* transformType = nullptr;
-    if (!transformType) transformType = TypeRegistry::Of<Transform>();
-    transform.type = transformType;
+    static uint16_t transformNumber = 0;
+    if (!transformNumber) {
+        transform.SetType(TypeRegistry::Of<Transform>());
+        transformNumber = transform.typeNumber;
+    }
+    transform.typeNumber = transformNumber;
     components.push_back(ComponentList::Owned(&transform));
 }
 
@@ -60,7 +63,7 @@ void SceneObject::RefreshActive(bool wasActive) {
 Component* SceneObject::AddComponent(std::unique_ptr<Component> component, const TypeInfo* type, uint8_t tickMask) {
     Component* c = component.get();
     c->owner = this;
-    c->type = type ? type : TypeRegistry::Find(std::type_index(typeid(*c)));
+    c->SetType(type ? type : TypeRegistry::Find(std::type_index(typeid(*c))));
     c->tickMask = tickMask;
     components.push_back(std::move(component));
     GetWorld().OnComponentAdded(c);
