@@ -9,6 +9,7 @@
 #include "engine/core/World.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <cstdio>
@@ -38,9 +39,33 @@ bool SameBytes(std::string_view key, const char (&known)[N]) {
     return std::memcmp(key.data(), known, N - 1) == 0;
 }
 
+template <size_t N>
+bool IsKey(std::string_view key, const char (&known)[N]) {
+    return key.size() == N - 1 && SameBytes(key, known);
+}
+
+template <class Word>
+Word LoadAt(std::string_view text, size_t at) {
+    Word word;
+    std::memcpy(&word, text.data() + at, sizeof word);
+    return word;
+}
+
+// Ids, keys and type names are short: two overlapping loads a side compare them, not a call.
+[[gnu::always_inline]] inline bool SameText(std::string_view a, std::string_view b) {
+    const size_t n = a.size();
+    if (n != b.size()) return false;
+    if (n > 16) return std::memcmp(a.data(), b.data(), n) == 0;
+    if (n >= 8) return LoadAt<uint64_t>(a, 0) == LoadAt<uint64_t>(b, 0) && LoadAt<uint64_t>(a, n - 8) == LoadAt<uint64_t>(b, n - 8);
+    if (n >= 4) return LoadAt<uint32_t>(a, 0) == LoadAt<uint32_t>(b, 0) && LoadAt<uint32_t>(a, n - 4) == LoadAt<uint32_t>(b, n - 4);
+    for (size_t i = 0; i < n; ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
 // Told apart by length first, then compared in one go: every entry names several keys, and
 // comparing each with the whole list cost more than reading what they hold.
-ObjectKey ObjectKeyOf(std::string_view key) {
+[[gnu::always_inline]] inline ObjectKey ObjectKeyOf(std::string_view key) {
     using K = ObjectKey;
     switch (key.size()) {
     case 2: return SameBytes(key, "id") ? K::Id : K::Other;
@@ -56,6 +81,13 @@ ObjectKey ObjectKeyOf(std::string_view key) {
     default: return K::Other;
     }
 }
+
+/// The kinds of an entry's keys in the file's order, sorted once for the two passes over them.
+struct EntryKeys {
+    static constexpr size_t kKept = 16;  // more than an entry has keys, unless it has unknown ones
+    std::array<ObjectKey, kKept> kinds;
+    ObjectKey At(size_t i, std::string_view key) const { return i < kKept ? kinds[i] : ObjectKeyOf(key); }
+};
 
 bool ReadWholeFile(const std::string& path, std::string& text) {
     std::error_code ec;
@@ -176,7 +208,13 @@ class IdTable {
 public:
     static constexpr uint32_t kNone = UINT32_MAX;
 
-    static uint32_t Hash(std::string_view key) { return static_cast<uint32_t>(std::hash<std::string_view>{}(key)); }
+    /// FNV-1a with its halves folded: ids are a few bytes, where a general hash's setup costs more
+    /// than the bytes.
+    static uint32_t Hash(std::string_view key) {
+        uint64_t h = 0xcbf29ce484222325ull;
+        for (const char c : key) h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3ull;
+        return static_cast<uint32_t>(h ^ (h >> 32));
+    }
 
     void Reserve(size_t count, size_t keyBytes) {
         entries.reserve(count);
@@ -202,7 +240,7 @@ public:
         const size_t mask = index.size() - 1;
         for (size_t at = hash & mask; index[at] != 0; at = (at + 1) & mask) {
             const Entry& e = entries[index[at] - 1];
-            if (e.hash == hash && KeyOf(e) == key) return index[at] - 1;
+            if (e.hash == hash && SameText(KeyOf(e), key)) return index[at] - 1;
         }
         return kNone;
     }
@@ -279,7 +317,7 @@ struct Source {
 // A component entry's "type", which nearly every entry gives first.
 const JsonValue* TypeValue(const JsonValue& entry) {
     const std::span<const JsonMember> members = entry.Members();
-    if (!members.empty() && members.front().key == "type") return &members.front().value;
+    if (!members.empty() && IsKey(members.front().key, "type")) return &members.front().value;
     return entry.Find("type");
 }
 
@@ -310,7 +348,7 @@ struct KnownType {
     std::vector<const FieldInfo*> fieldsAt;  // by the key's place in the entry; null: none found
 
     const FieldInfo* FieldAt(size_t at, std::string_view key) {
-        if (at < fieldsAt.size() && fieldsAt[at] && fieldsAt[at]->name == key) return fieldsAt[at];
+        if (at < fieldsAt.size() && fieldsAt[at] && SameText(fieldsAt[at]->name, key)) return fieldsAt[at];
         const FieldInfo* field = type->FindField(key);
         if (at >= fieldsAt.size()) fieldsAt.resize(at + 1);
         fieldsAt[at] = field;
@@ -363,8 +401,9 @@ private:
     SceneObject* PlacePrefab(const JsonValue& value, std::string_view id, Source& outer, const JsonValue& obj,
                              int index);
     SceneObject* OverrideInstanceObject(const JsonValue& obj, int index, Source& src, std::string_view id,
-                                        const JsonValue* components);
-    void ApplyKeys(const JsonValue& obj, int index, Source& src, SceneObject& object, bool instance);
+                                        const JsonValue* components, const EntryKeys& keys);
+    void ApplyKeys(const JsonValue& obj, int index, Source& src, SceneObject& object, bool instance,
+                   const EntryKeys& keys);
     void ReadComponents(const JsonValue& list, SceneObject& object, bool overRoot, const EntryAt& at);
     void ReadComponent(const JsonValue& entry, size_t k, SceneObject& object, std::vector<Component*>* claimed,
                        const EntryAt& at);
@@ -582,8 +621,13 @@ SceneObject* Builder::ReadObject(const JsonValue& obj, int index, Source& src, O
     const JsonValue* name = nullptr;
     const JsonValue* parent = nullptr;
     const JsonValue* components = nullptr;
-    for (const JsonMember& m : obj.Members()) {
-        switch (ObjectKeyOf(m.key)) {
+    EntryKeys keys;
+    const std::span<const JsonMember> members = obj.Members();
+    for (size_t i = 0; i < members.size(); ++i) {
+        const JsonMember& m = members[i];
+        const ObjectKey kind = ObjectKeyOf(m.key);
+        if (i < EntryKeys::kKept) keys.kinds[i] = kind;
+        switch (kind) {
         case ObjectKey::Id:
             if (!m.value.IsString() || m.value.String().empty())
                 Fault(src, &obj, index, "id", "expected a non-empty text");
@@ -598,7 +642,7 @@ SceneObject* Builder::ReadObject(const JsonValue& obj, int index, Source& src, O
         }
     }
 
-    if (id.find('/') != std::string_view::npos) return OverrideInstanceObject(obj, index, src, id, components);
+    if (id.find('/') != std::string_view::npos) return OverrideInstanceObject(obj, index, src, id, components, keys);
 
     const uint32_t idHash = id.empty() ? 0 : IdTable::Hash(id);
     // The object is made while its id's slot comes into cache (prefetching never faults).
@@ -617,7 +661,7 @@ SceneObject* Builder::ReadObject(const JsonValue& obj, int index, Source& src, O
         idEntry = src.AddId(id, idHash, object, added);
         if (!added) Fault(src, &obj, index, "id", "duplicate id \"" + std::string(id) + "\"");
     }
-    ApplyKeys(obj, index, src, *object, prefab != nullptr);
+    ApplyKeys(obj, index, src, *object, prefab != nullptr, keys);
 
     std::string_view parentId;
     if (parent) {
@@ -632,7 +676,7 @@ SceneObject* Builder::ReadObject(const JsonValue& obj, int index, Source& src, O
 // "<instance id>/<id in the prefab>": the keys and components go over that object of an
 // instance placed earlier in this file, as they go over an instance's root.
 SceneObject* Builder::OverrideInstanceObject(const JsonValue& obj, int index, Source& src, std::string_view id,
-                                             const JsonValue* components) {
+                                             const JsonValue* components, const EntryKeys& keys) {
     const uint32_t idEntry = src.ids.Locate(id, IdTable::Hash(id));
     if (idEntry == IdTable::kNone) {
         Fault(src, &obj, index, "id", "\"/\" cannot be part of an id: it separates prefab instances");
@@ -641,7 +685,7 @@ SceneObject* Builder::OverrideInstanceObject(const JsonValue& obj, int index, So
     for (const char* key : {"prefab", "parent"})
         if (obj.Find(key)) Fault(src, &obj, index, key, "an entry over an instance's object cannot change its " + std::string(key));
     SceneObject* object = src.ids.Find(id);
-    ApplyKeys(obj, index, src, *object, true);
+    ApplyKeys(obj, index, src, *object, true, keys);
     if (components) ReadComponents(*components, *object, true, {src, obj, index, idEntry});
     return object;
 }
@@ -692,12 +736,14 @@ SceneObject* Builder::PlacePrefab(const JsonValue& value, std::string_view id, S
     return root;
 }
 
-void Builder::ApplyKeys(const JsonValue& obj, int index, Source& src, SceneObject& object, bool instance) {
+void Builder::ApplyKeys(const JsonValue& obj, int index, Source& src, SceneObject& object, bool instance,
+                        const EntryKeys& keys) {
     std::string why;
-    for (const JsonMember& m : obj.Members()) {
-        const std::string_view key = m.key;
-        const JsonValue& v = m.value;
-        const ObjectKey kind = ObjectKeyOf(key);
+    const std::span<const JsonMember> members = obj.Members();
+    for (size_t i = 0; i < members.size(); ++i) {
+        const std::string_view key = members[i].key;
+        const JsonValue& v = members[i].value;
+        const ObjectKey kind = keys.At(i, key);
         switch (kind) {
         case ObjectKey::Name:
         case ObjectKey::Tag:
@@ -781,8 +827,8 @@ void Builder::ReadComponent(const JsonValue& entry, size_t k, SceneObject& objec
     const std::span<const JsonMember> members = entry.Members();
     for (size_t slot = 0; slot < members.size(); ++slot) {
         const JsonMember& m = members[slot];
-        if (m.key == "type") continue;
-        if (m.key == "enabled") {
+        if (IsKey(m.key, "type")) continue;
+        if (IsKey(m.key, "enabled")) {
             if (m.value.IsBool()) component->SetEnabled(m.value.Bool());
             else Fault(src, &obj, index, type->name + ".enabled", "expected true or false");
             continue;
@@ -822,7 +868,7 @@ size_t Builder::PlaceOf(const EntryAt& at) {
 KnownType* Builder::FindType(std::string_view name) {
     constexpr size_t kRecent = 8;
     for (KnownType& known : recentTypes)
-        if (known.type->name == name) return &known;
+        if (SameText(known.type->name, name)) return &known;
     const TypeInfo* type = TypeRegistry::Find(name);
     if (!type) return nullptr;
     if (recentTypes.size() == kRecent) recentTypes.erase(recentTypes.begin());
