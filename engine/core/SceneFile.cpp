@@ -847,7 +847,7 @@ void Builder::ReadComponent(const JsonValue& entry, size_t k, SceneObject& objec
 bool Builder::SetNow(Component& component, const FieldInfo& field, const JsonValue& value, Source& src) {
     if (!field.readsAlone) return false;
     std::string why;
-    return field.setParsed(&component, value, src.ctx, why);
+    return field.ReadParsed(&component, value, src.ctx, why);
 }
 
 // A field's value as the pending list keeps it: copied out of an entry that is streaming past.
@@ -925,7 +925,7 @@ bool Builder::Finish() {
         void* target = static_cast<void*>(f.component);
         bool set = false;
         if (f.field->setParsed) {
-            set = f.field->setParsed(target, f.value, place.source->ctx, why);
+            set = f.field->ReadParsed(target, f.value, place.source->ctx, why);
         } else {
             Json& value = scratch[f.field];
             f.value.AssignTo(value);
