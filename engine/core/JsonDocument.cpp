@@ -403,7 +403,37 @@ private:
         return true;
     }
 
+    // A scene's numbers are short: a few digits, maybe a fraction, no exponent. Read here through
+    // a local pointer with no fault to report; anything else (a leading zero before more digits,
+    // an exponent, more than 15 digits, a fault) goes the whole way below.
     [[gnu::noinline]] bool Number(JsonValue& out) {
+        const bool negative = *p == '-';
+        const char* const first = p + negative;
+        const char* at = first;
+        uint64_t digits = 0;
+        while (at < end && IsDigit(*at)) digits = digits * 10 + static_cast<uint64_t>(*at++ - '0');
+        const size_t whole = static_cast<size_t>(at - first);
+        if (whole == 0 || whole > 15 || (whole > 1 && *first == '0')) return FullNumber(out);
+        if (at == end || (*at != '.' && *at != 'e' && *at != 'E')) {
+            p = at;
+            out.kind = JsonValue::Kind::Integer;
+            out.integer = negative ? -static_cast<int64_t>(digits) : static_cast<int64_t>(digits);
+            return true;
+        }
+        if (*at != '.') return FullNumber(out);
+        const char* const point = ++at;
+        while (at < end && IsDigit(*at)) digits = digits * 10 + static_cast<uint64_t>(*at++ - '0');
+        const size_t fraction = static_cast<size_t>(at - point);
+        // Both the digits and the power of ten exact doubles: one division rounds correctly.
+        if (fraction == 0 || whole + fraction > 15 || (at < end && (*at == 'e' || *at == 'E'))) return FullNumber(out);
+        p = at;
+        const double d = static_cast<double>(digits) / kPowersOfTen[fraction];
+        out.kind = JsonValue::Kind::Float;
+        out.number = negative ? -d : d;
+        return true;
+    }
+
+    bool FullNumber(JsonValue& out) {
         const char* start = p;
         const bool negative = *p == '-';
         if (negative) ++p;
