@@ -219,7 +219,7 @@ public:
             ok = Value(doc.root, 0);
             if (ok) {
                 SkipSpaceReadingOn();
-                if (p != end) ok = Fail(p, "unexpected " + Describe(*p) + " after the end of the document");
+                if (p != end) ok = FailUnexpected(p, " after the end of the document");
             }
             if (ok || !more || sliding) break;
             // The document's head runs past the window before any item went out: start again
@@ -276,7 +276,19 @@ private:
     // The text under the mask moved or its end did: the next search finds a new one.
     void Forget() { block = nullptr; }
 
-    bool Fail(const char* at, const std::string& reason) {
+    // The faults, out of line: the hot steps then build no message text and need no frame for it.
+    [[gnu::noinline, gnu::cold]] bool Fail(const char* at, const char* reason) { return Fail(at, std::string(reason)); }
+    [[gnu::noinline, gnu::cold]] bool FailUnexpected(const char* at, const char* then) {
+        return Fail(at, "unexpected " + Describe(*at) + then);
+    }
+    [[gnu::noinline, gnu::cold]] bool FailTooDeep() {
+        return Fail(p, "nested deeper than " + std::to_string(kMaxDepth) + " levels");
+    }
+    [[gnu::noinline, gnu::cold]] bool FailDuplicate(const char* at, std::string_view key) {
+        return Fail(at, "duplicate key \"" + std::string(key) + "\"");
+    }
+
+    [[gnu::noinline, gnu::cold]] bool Fail(const char* at, const std::string& reason) {
         const long line = 1 + droppedLines + std::count(begin, at, '\n');
         const char* lineStart = at;
         while (lineStart > begin && lineStart[-1] != '\n') --lineStart;
@@ -381,7 +393,7 @@ private:
 
     [[gnu::noinline, gnu::cold]] bool FailAtTheEnd() { return Fail(p, "unexpected end of the document"); }
     [[gnu::noinline, gnu::cold]] bool FailNotAValue() {
-        return Fail(p, "unexpected " + Describe(*p) + "; expected a value");
+        return FailUnexpected(p, "; expected a value");
     }
 
     [[gnu::noinline]] bool StringValue(JsonValue& out) {
@@ -606,7 +618,7 @@ private:
     // Read through a window, an item cut by the window's end is parsed again once more is read;
     // between items nothing points into the window, so it slides there.
     bool StreamedArray(JsonValue& out, int depth) {
-        if (depth > kMaxDepth) return Fail(p, "nested deeper than " + std::to_string(kMaxDepth) + " levels");
+        if (depth > kMaxDepth) return FailTooDeep();
         ++p;
         sliding = true;
         SkipSpaceReadingOn();
@@ -627,7 +639,7 @@ private:
                     continue;
                 }
                 if (*p++ == ']') break;
-                return Fail(p - 1, "unexpected " + Describe(p[-1]) + "; expected ',' or ']'");
+                return FailUnexpected(p - 1, "; expected ',' or ']'");
             }
         }
         // What follows is the root's few last keys: read whole, so nothing after here slides.
@@ -668,7 +680,7 @@ private:
     }
 
     bool Array(JsonValue& out, int depth) {
-        if (depth > kMaxDepth) return Fail(p, "nested deeper than " + std::to_string(kMaxDepth) + " levels");
+        if (depth > kMaxDepth) return FailTooDeep();
         ++p;
         const size_t base = items.size;
         SkipSpace();
@@ -686,7 +698,7 @@ private:
                     continue;
                 }
                 if (*p++ == ']') break;
-                return Fail(p - 1, "unexpected " + Describe(p[-1]) + "; expected ',' or ']'");
+                return FailUnexpected(p - 1, "; expected ',' or ']'");
             }
         }
         const size_t n = items.size - base;
@@ -700,12 +712,18 @@ private:
     }
 
     // False when `key` is already a member of the object whose members start at `base`. Small
-    // objects (every scene entry) compare in place; from kLinearKeys members on, an open-addressing
-    // table of member indices keeps a huge object linear.
-    [[gnu::always_inline]] bool NewKey(size_t base, KeyTable& keys, std::string_view key) {
+    // objects (every scene entry) compare in place, and only when a bit for the key's length and
+    // first letter is already among `seen`'s, which a scene entry's keys seldom share; from
+    // kLinearKeys members on, an open-addressing table of member indices keeps a huge object linear.
+    [[gnu::always_inline]] bool NewKey(size_t base, KeyTable& keys, uint64_t& seen, std::string_view key) {
         const size_t count = members.size - base;
         const JsonMember* const all = members.Begin();
         if (count < kLinearKeys) {
+            const unsigned letter = key.empty() ? 0 : static_cast<unsigned char>(key[0]);
+            const uint64_t bit = uint64_t(1) << ((key.size() * 7 + letter) & 63);
+            const bool maybe = (seen & bit) != 0;
+            seen |= bit;
+            if (!maybe) return true;
             for (const JsonMember* m = all + base; m != all + members.size; ++m)
                 if (SameKey(m->key, key)) return false;
             return true;
@@ -718,22 +736,23 @@ private:
     }
 
     bool Object(JsonValue& out, int depth) {
-        if (depth > kMaxDepth) return Fail(p, "nested deeper than " + std::to_string(kMaxDepth) + " levels");
+        if (depth > kMaxDepth) return FailTooDeep();
         ++p;
         const size_t base = members.size;
         KeyTable keys;  // filled only once the object grows large
+        uint64_t seen = 0;
         SkipSpace();
         if (p < end && *p == '}') {
             ++p;
         } else {
             for (;;) {
                 if (p == end) return Fail(p, "unexpected end of the document; expected a key");
-                if (*p != '"') return Fail(p, "unexpected " + Describe(*p) + "; expected a key in quotes");
+                if (*p != '"') return FailUnexpected(p, "; expected a key in quotes");
                 const char* keyAt = p;
                 JsonMember m;
                 if (!String(m.key)) return false;
                 m.key = Held(m.key);
-                if (!NewKey(base, keys, m.key)) return Fail(keyAt, "duplicate key \"" + std::string(m.key) + "\"");
+                if (!NewKey(base, keys, seen, m.key)) return FailDuplicate(keyAt, m.key);
                 if (p == end || *p != ':') {
                     SkipSpace();
                     if (p == end || *p != ':') return Fail(p, "expected ':' after the key");
@@ -749,7 +768,7 @@ private:
                     continue;
                 }
                 if (*p++ == '}') break;
-                return Fail(p - 1, "unexpected " + Describe(p[-1]) + "; expected ',' or '}'");
+                return FailUnexpected(p - 1, "; expected ',' or '}'");
             }
         }
         const size_t n = members.size - base;
