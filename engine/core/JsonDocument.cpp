@@ -66,18 +66,6 @@ void AppendUtf8(std::string& out, uint32_t cp) {
     }
 }
 
-// Bytes a text cannot simply run over: the closing quote, escapes, control characters and the
-// start of a multi-byte sequence (checked as UTF-8).
-struct SpecialBytes {
-    bool table[256] = {};
-    constexpr SpecialBytes() {
-        for (int c = 0; c < 0x20; ++c) table[c] = true;
-        for (int c = 0x80; c < 0x100; ++c) table[c] = true;
-        table[static_cast<int>('"')] = true;
-        table[static_cast<int>('\\')] = true;
-    }
-};
-constexpr SpecialBytes kSpecial;
 
 struct SpaceBytes {
     bool table[256] = {};
@@ -87,7 +75,9 @@ struct SpaceBytes {
 };
 constexpr SpaceBytes kSpace;
 
-// Which bytes of a 64-byte block a text cannot simply run over, one bit a byte: found once per
+// Which bytes of a 64-byte block a text cannot simply run over (the closing quote, escapes,
+// control characters and the start of a multi-byte sequence, checked as UTF-8), one bit a
+// byte: found once per
 // block, so each of a scene's many short texts costs a shift and a count instead of a loop.
 // (Spaces stay with the table: a scene has at most one in a row, and a mask for them cost more.)
 constexpr size_t kBlock = 64;
@@ -124,7 +114,17 @@ uint64_t FindSpecial(const char* s) {
     return Movemask64(SpecialLanes(s), SpecialLanes(s + 16), SpecialLanes(s + 32), SpecialLanes(s + 48));
 }
 #else
-// 32-bit ARM, the browser and anything else: the same mask from the table.
+// 32-bit ARM, the browser and anything else: the same mask from a table.
+struct SpecialBytes {
+    bool table[256] = {};
+    constexpr SpecialBytes() {
+        for (int c = 0; c < 0x20; ++c) table[c] = true;
+        for (int c = 0x80; c < 0x100; ++c) table[c] = true;
+        table[static_cast<int>('"')] = true;
+        table[static_cast<int>('\\')] = true;
+    }
+};
+constexpr SpecialBytes kSpecial;
 uint64_t FindSpecial(const char* s) {
     uint64_t m = 0;
     for (size_t i = 0; i < kBlock; ++i) m |= static_cast<uint64_t>(kSpecial.table[static_cast<unsigned char>(s[i])]) << i;
