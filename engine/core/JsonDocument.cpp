@@ -66,7 +66,6 @@ void AppendUtf8(std::string& out, uint32_t cp) {
     }
 }
 
-
 struct SpaceBytes {
     bool table[256] = {};
     constexpr SpaceBytes() {
@@ -76,10 +75,10 @@ struct SpaceBytes {
 constexpr SpaceBytes kSpace;
 
 // Which bytes of a 64-byte block a text cannot simply run over (the closing quote, escapes,
-// control characters and the start of a multi-byte sequence, checked as UTF-8), one bit a
-// byte: found once per
-// block, so each of a scene's many short texts costs a shift and a count instead of a loop.
-// (Spaces stay with the table: a scene has at most one in a row, and a mask for them cost more.)
+// control characters and the start of a multi-byte sequence, checked as UTF-8), one bit a byte:
+// found once per block, so each of a scene's many short texts costs a shift and a count instead
+// of a loop. Spaces stay with the table: a scene has at most one in a row, and a mask for them
+// cost more.
 constexpr size_t kBlock = 64;
 
 #if defined(__SSE2__)
@@ -392,9 +391,7 @@ private:
     }
 
     [[gnu::noinline, gnu::cold]] bool FailAtTheEnd() { return Fail(p, "unexpected end of the document"); }
-    [[gnu::noinline, gnu::cold]] bool FailNotAValue() {
-        return FailUnexpected(p, "; expected a value");
-    }
+    [[gnu::noinline, gnu::cold]] bool FailNotAValue() { return FailUnexpected(p, "; expected a value"); }
 
     [[gnu::noinline]] bool StringValue(JsonValue& out) {
         std::string_view s;
