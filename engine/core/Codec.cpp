@@ -68,13 +68,20 @@ bool ReadObjectRefFrom(const J& j, ReadContext& ctx, SceneObject*& object, std::
     object = nullptr;
     componentType.clear();
     if (json::IsNull(j)) return true;
-    // One lookup per key: a scene sets thousands of references.
-    const J* ref = json::Member(j, "ref");
+    // One pass over the keys: a scene sets thousands of references.
+    const J* ref = nullptr;
+    const J* component = nullptr;
+    std::optional<std::string_view> other;
+    if (json::IsObject(j))
+        json::ForEachMember(j, [&](std::string_view key, const J& value) {
+            if (key == "ref") ref = &value;
+            else if (key == "component") component = &value;
+            else if (!other) other = key;
+        });
     if (!ref || !json::IsString(*ref)) return err = "expected { \"ref\": \"id\" } or null", false;
-    const auto other = json::OtherKey(j, [](std::string_view key) { return key == "ref" || key == "component"; });
     if (other) return err = "unknown key \"" + std::string(*other) + "\" in a reference", false;
     const std::string_view id = json::AsString(*ref);
-    if (const J* component = json::Member(j, "component")) {
+    if (component) {
         if (!json::IsString(*component)) return err = "\"component\" must be a type name", false;
         componentType.assign(json::AsString(*component));
         if (!TypeRegistry::Find(componentType)) return err = "unknown component type \"" + componentType + "\"", false;

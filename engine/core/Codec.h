@@ -57,14 +57,12 @@ inline const Json* Member(const Json& j, std::string_view key) {
     auto it = j.find(key);
     return it == j.end() ? nullptr : &*it;
 }
-/// The first key of an object that `allowed` refuses, if any.
-template <class Allowed>
-std::optional<std::string_view> OtherKey(const Json& j, Allowed&& allowed) {
-    for (auto it = j.begin(); it != j.end(); ++it)
-        if (!allowed(std::string_view(it.key()))) return std::string_view(it.key());
-    return std::nullopt;
-}
 inline std::string IntegerText(const Json& j) { return j.dump(); }
+/// Calls `fn(key, value)` for each member of an object in turn.
+template <class Fn>
+void ForEachMember(const Json& j, Fn&& fn) {
+    for (auto it = j.begin(); it != j.end(); ++it) fn(std::string_view(it.key()), *it);
+}
 
 inline bool IsNull(const JsonValue& j) { return j.IsNull(); }
 inline bool IsBool(const JsonValue& j) { return j.IsBool(); }
@@ -83,13 +81,11 @@ inline std::string_view AsString(const JsonValue& j) { return j.String(); }
 inline size_t Size(const JsonValue& j) { return j.Size(); }
 inline const JsonValue& At(const JsonValue& j, size_t i) { return j.Items()[i]; }
 inline const JsonValue* Member(const JsonValue& j, std::string_view key) { return j.Find(key); }
-template <class Allowed>
-std::optional<std::string_view> OtherKey(const JsonValue& j, Allowed&& allowed) {
-    for (const JsonMember& m : j.Members())
-        if (!allowed(m.key)) return m.key;
-    return std::nullopt;
-}
 inline std::string IntegerText(const JsonValue& j) { return std::to_string(j.Integer()); }
+template <class Fn>
+void ForEachMember(const JsonValue& j, Fn&& fn) {
+    for (const JsonMember& m : j.Members()) fn(m.key, m.value);
+}
 } // namespace json
 
 /// What a codec may need besides the value: how to find objects by scene-file id, and the

@@ -1,9 +1,16 @@
 #include "engine/core/JsonDocument.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstring>
 #include <functional>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#elif defined(__aarch64__) && defined(__ARM_NEON)
+#include <arm_neon.h>
+#endif
 
 namespace locura {
 namespace {
@@ -59,8 +66,54 @@ void AppendUtf8(std::string& out, uint32_t cp) {
     }
 }
 
-// Bytes a text cannot simply run over: the closing quote, escapes, control characters and the
-// start of a multi-byte sequence (checked as UTF-8).
+struct SpaceBytes {
+    bool table[256] = {};
+    constexpr SpaceBytes() {
+        for (char c : {' ', '\n', '\r', '\t'}) table[static_cast<unsigned char>(c)] = true;
+    }
+};
+constexpr SpaceBytes kSpace;
+
+// Which bytes of a 64-byte block a text cannot simply run over (the closing quote, escapes,
+// control characters and the start of a multi-byte sequence, checked as UTF-8), one bit a byte:
+// found once per block, so each of a scene's many short texts costs a shift and a count instead
+// of a loop. Spaces stay with the table: a scene has at most one in a row, and a mask for them
+// cost more.
+constexpr size_t kBlock = 64;
+
+#if defined(__SSE2__)
+uint64_t SpecialMask16(const char* s) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+    // Compared as signed bytes, below 0x20 takes the control characters and every byte from
+    // 0x80 on at once.
+    const __m128i special = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')),
+                                                      _mm_cmpeq_epi8(v, _mm_set1_epi8('\\'))),
+                                         _mm_cmplt_epi8(v, _mm_set1_epi8(0x20)));
+    return static_cast<uint16_t>(_mm_movemask_epi8(special));
+}
+uint64_t FindSpecial(const char* s) {
+    return SpecialMask16(s) | SpecialMask16(s + 16) << 16 | SpecialMask16(s + 32) << 32 | SpecialMask16(s + 48) << 48;
+}
+#elif defined(__aarch64__) && defined(__ARM_NEON)
+// NEON has no byte mask move: each lane keeps its own bit, and pairwise sums gather them.
+uint64_t Movemask64(uint8x16_t a, uint8x16_t b, uint8x16_t c, uint8x16_t d) {
+    const uint8x16_t bits = {1, 2, 4, 8, 16, 32, 64, 128, 1, 2, 4, 8, 16, 32, 64, 128};
+    uint8x16_t ab = vpaddq_u8(vandq_u8(a, bits), vandq_u8(b, bits));
+    uint8x16_t cd = vpaddq_u8(vandq_u8(c, bits), vandq_u8(d, bits));
+    uint8x16_t all = vpaddq_u8(ab, cd);
+    all = vpaddq_u8(all, all);
+    return vgetq_lane_u64(vreinterpretq_u64_u8(all), 0);
+}
+uint8x16_t SpecialLanes(const char* s) {
+    const uint8x16_t v = vld1q_u8(reinterpret_cast<const uint8_t*>(s));
+    return vorrq_u8(vorrq_u8(vceqq_u8(v, vdupq_n_u8('"')), vceqq_u8(v, vdupq_n_u8('\\'))),
+                    vorrq_u8(vcltq_u8(v, vdupq_n_u8(0x20)), vcgeq_u8(v, vdupq_n_u8(0x80))));
+}
+uint64_t FindSpecial(const char* s) {
+    return Movemask64(SpecialLanes(s), SpecialLanes(s + 16), SpecialLanes(s + 32), SpecialLanes(s + 48));
+}
+#else
+// 32-bit ARM, the browser and anything else: the same mask from a table.
 struct SpecialBytes {
     bool table[256] = {};
     constexpr SpecialBytes() {
@@ -71,14 +124,12 @@ struct SpecialBytes {
     }
 };
 constexpr SpecialBytes kSpecial;
-
-struct SpaceBytes {
-    bool table[256] = {};
-    constexpr SpaceBytes() {
-        for (char c : {' ', '\n', '\r', '\t'}) table[static_cast<unsigned char>(c)] = true;
-    }
-};
-constexpr SpaceBytes kSpace;
+uint64_t FindSpecial(const char* s) {
+    uint64_t m = 0;
+    for (size_t i = 0; i < kBlock; ++i) m |= static_cast<uint64_t>(kSpecial.table[static_cast<unsigned char>(s[i])]) << i;
+    return m;
+}
+#endif
 
 // Keys of one scene entry mostly differ in length or first letter: no call to compare bytes.
 bool SameKey(std::string_view a, std::string_view b) {
@@ -93,13 +144,34 @@ std::string Describe(char c) {
 }
 } // namespace
 
+/// The children of the arrays and objects being parsed, on one shared stack: a plain array
+/// whose size is a field, since a scene pushes a quarter of a million of them.
+template <class T>
+struct Pile {
+    std::unique_ptr<T[]> data;
+    size_t size = 0;
+    size_t capacity = 0;
+
+    [[gnu::always_inline]] void Push(const T& v) {
+        if (size == capacity) Grow();
+        data[size++] = v;
+    }
+    [[gnu::noinline]] void Grow() {
+        capacity = std::max<size_t>(64, capacity * 2);
+        auto larger = std::make_unique<T[]>(capacity);
+        std::copy(data.get(), data.get() + size, larger.get());
+        data = std::move(larger);
+    }
+    T* Begin() const { return data.get(); }
+};
+
 /// Keys of one large object: slots hold a member's index + 1 (0 is empty) beside its key's hash,
 /// in a power-of-two table probed linearly.
 struct KeyTable {
     std::vector<uint64_t> slots;
 
     /// False when an equal key is already in; otherwise records member `index` under `key`.
-    bool Insert(const std::vector<JsonMember>& members, size_t base, std::string_view key, size_t index) {
+    bool Insert(const JsonMember* members, size_t base, std::string_view key, size_t index) {
         // 32 bits of the key's hash: the upper half of a 64-bit size_t, all of a 32-bit one
         // (32-bit phones, the browser), where shifting it by 32 is undefined.
         const uint64_t full = std::hash<std::string_view>{}(key);
@@ -146,14 +218,14 @@ public:
             ok = Value(doc.root, 0);
             if (ok) {
                 SkipSpaceReadingOn();
-                if (p != end) ok = Fail(p, "unexpected " + Describe(*p) + " after the end of the document");
+                if (p != end) ok = FailUnexpected(p, " after the end of the document");
             }
             if (ok || !more || sliding) break;
             // The document's head runs past the window before any item went out: start again
             // with a larger one.
             doc.Reset();
-            items.clear();
-            members.clear();
+            items.size = 0;
+            members.size = 0;
             Grow();
             Fill();
         }
@@ -167,8 +239,55 @@ private:
     [[gnu::always_inline]] void SkipSpace() {
         while (p < end && kSpace.table[static_cast<unsigned char>(*p)]) ++p;
     }
+    // To the next byte a text cannot run over (or the end).
+    [[gnu::always_inline]] void SkipPlain() {
+        for (;;) {
+            const size_t at = Offset();
+            if (at < kBlock) {
+                if (const uint64_t rest = special >> at) {
+                    p += std::countr_zero(rest);
+                    return;
+                }
+                p = block + kBlock;
+            }
+            Scan();
+        }
+    }
 
-    bool Fail(const char* at, const std::string& reason) {
+    // Where p is in the block `special` describes; kBlock or more when it is outside.
+    size_t Offset() const { return reinterpret_cast<uintptr_t>(p) - reinterpret_cast<uintptr_t>(block); }
+
+    // The mask of the block from p. Near the end the rest is copied into a local block and every
+    // byte past the end counts as special, so the search stops there without reading past the
+    // text (the whole text has only its NUL after the end, the window nothing).
+    [[gnu::noinline]] void Scan() {
+        block = p;
+        const size_t left = static_cast<size_t>(end - p);
+        if (left >= kBlock) {
+            special = FindSpecial(p);
+            return;
+        }
+        char tail[kBlock] = {};
+        std::memcpy(tail, p, left);
+        special = FindSpecial(tail) | ~uint64_t(0) << left;  // left < 64
+    }
+
+    // The text under the mask moved or its end did: the next search finds a new one.
+    void Forget() { block = nullptr; }
+
+    // The faults, out of line: the hot steps then build no message text and need no frame for it.
+    [[gnu::noinline, gnu::cold]] bool Fail(const char* at, const char* reason) { return Fail(at, std::string(reason)); }
+    [[gnu::noinline, gnu::cold]] bool FailUnexpected(const char* at, const char* then) {
+        return Fail(at, "unexpected " + Describe(*at) + then);
+    }
+    [[gnu::noinline, gnu::cold]] bool FailTooDeep() {
+        return Fail(p, "nested deeper than " + std::to_string(kMaxDepth) + " levels");
+    }
+    [[gnu::noinline, gnu::cold]] bool FailDuplicate(const char* at, std::string_view key) {
+        return Fail(at, "duplicate key \"" + std::string(key) + "\"");
+    }
+
+    [[gnu::noinline, gnu::cold]] bool Fail(const char* at, const std::string& reason) {
         const long line = 1 + droppedLines + std::count(begin, at, '\n');
         const char* lineStart = at;
         while (lineStart > begin && lineStart[-1] != '\n') --lineStart;
@@ -189,6 +308,7 @@ private:
             at += std::min(n, static_cast<size_t>(limit - at));
         }
         end = at;
+        Forget();
     }
 
     // Drops the bytes before `from` (counting their lines, for the faults' places) and moves the
@@ -210,6 +330,7 @@ private:
         std::memmove(buffer.get(), from, rest);
         p = buffer.get() + at;
         end = buffer.get() + rest;
+        Forget();
     }
 
     void Grow() {
@@ -220,6 +341,7 @@ private:
         begin = larger.get();
         buffer = std::move(larger);
         capacity *= 2;
+        Forget();
     }
 
     // Keeps what follows `p`, reads on, and grows the window when that fills it.
@@ -249,31 +371,39 @@ private:
     // Texts outside the streamed items outlive the window: copied where the document keeps them.
     std::string_view Held(std::string_view s) { return read && !inItem ? doc.KeepText(s) : s; }
 
+    // Only a dispatch, so that it needs no frame of its own: each kind is a tail call, and the
+    // quarter of a million values a scene holds do not each save and restore registers.
     bool Value(JsonValue& out, int depth) {
         SkipSpace();
-        if (p == end) return Fail(p, "unexpected end of the document");
+        if (p == end) return FailAtTheEnd();
         switch (*p) {
         case '{': return Object(out, depth + 1);
         case '[': return Array(out, depth + 1);
-        case '"': {
-            std::string_view s;
-            if (!String(s)) return false;
-            s = Held(s);
-            out.kind = JsonValue::Kind::String;
-            out.text = s.data();
-            out.size = static_cast<uint32_t>(s.size());
-            return true;
-        }
+        case '"': return StringValue(out);
         case 't': return Literal("true", out, JsonValue::Kind::Bool, true);
         case 'f': return Literal("false", out, JsonValue::Kind::Bool, false);
         case 'n': return Literal("null", out, JsonValue::Kind::Null, false);
-        default:
-            if (*p == '-' || IsDigit(*p)) return Number(out);
-            return Fail(p, "unexpected " + Describe(*p) + "; expected a value");
+        case '-':
+        case '0': case '1': case '2': case '3': case '4': case '5': case '6': case '7': case '8': case '9':
+            return Number(out);
+        default: return FailNotAValue();
         }
     }
 
-    bool Literal(std::string_view word, JsonValue& out, JsonValue::Kind kind, bool value) {
+    [[gnu::noinline, gnu::cold]] bool FailAtTheEnd() { return Fail(p, "unexpected end of the document"); }
+    [[gnu::noinline, gnu::cold]] bool FailNotAValue() { return FailUnexpected(p, "; expected a value"); }
+
+    [[gnu::noinline]] bool StringValue(JsonValue& out) {
+        std::string_view s;
+        if (!String(s)) return false;
+        s = Held(s);
+        out.kind = JsonValue::Kind::String;
+        out.text = s.data();
+        out.size = static_cast<uint32_t>(s.size());
+        return true;
+    }
+
+    [[gnu::noinline]] bool Literal(std::string_view word, JsonValue& out, JsonValue::Kind kind, bool value) {
         if (static_cast<size_t>(end - p) < word.size() || std::string_view(p, word.size()) != word)
             return Fail(p, "invalid literal; expected a value");
         p += word.size();
@@ -282,7 +412,37 @@ private:
         return true;
     }
 
-    [[gnu::always_inline]] bool Number(JsonValue& out) {
+    // A scene's numbers are short: a few digits, maybe a fraction, no exponent. Read here through
+    // a local pointer with no fault to report; anything else (a leading zero before more digits,
+    // an exponent, more than 15 digits, a fault) goes the whole way below.
+    [[gnu::noinline]] bool Number(JsonValue& out) {
+        const bool negative = *p == '-';
+        const char* const first = p + negative;
+        const char* at = first;
+        uint64_t digits = 0;
+        while (at < end && IsDigit(*at)) digits = digits * 10 + static_cast<uint64_t>(*at++ - '0');
+        const size_t whole = static_cast<size_t>(at - first);
+        if (whole == 0 || whole > 15 || (whole > 1 && *first == '0')) return FullNumber(out);
+        if (at == end || (*at != '.' && *at != 'e' && *at != 'E')) {
+            p = at;
+            out.kind = JsonValue::Kind::Integer;
+            out.integer = negative ? -static_cast<int64_t>(digits) : static_cast<int64_t>(digits);
+            return true;
+        }
+        if (*at != '.') return FullNumber(out);
+        const char* const point = ++at;
+        while (at < end && IsDigit(*at)) digits = digits * 10 + static_cast<uint64_t>(*at++ - '0');
+        const size_t fraction = static_cast<size_t>(at - point);
+        // Both the digits and the power of ten exact doubles: one division rounds correctly.
+        if (fraction == 0 || whole + fraction > 15 || (at < end && (*at == 'e' || *at == 'E'))) return FullNumber(out);
+        p = at;
+        const double d = static_cast<double>(digits) / kPowersOfTen[fraction];
+        out.kind = JsonValue::Kind::Float;
+        out.number = negative ? -d : d;
+        return true;
+    }
+
+    bool FullNumber(JsonValue& out) {
         const char* start = p;
         const bool negative = *p == '-';
         if (negative) ++p;
@@ -355,7 +515,7 @@ private:
         const char* open = p++;
         const char* start = p;
         while (p < end) {
-            while (p < end && !kSpecial.table[static_cast<unsigned char>(*p)]) ++p;
+            SkipPlain();
             if (p == end) break;
             unsigned char c = static_cast<unsigned char>(*p);
             if (c == '"') {
@@ -455,7 +615,7 @@ private:
     // Read through a window, an item cut by the window's end is parsed again once more is read;
     // between items nothing points into the window, so it slides there.
     bool StreamedArray(JsonValue& out, int depth) {
-        if (depth > kMaxDepth) return Fail(p, "nested deeper than " + std::to_string(kMaxDepth) + " levels");
+        if (depth > kMaxDepth) return FailTooDeep();
         ++p;
         sliding = true;
         SkipSpaceReadingOn();
@@ -476,7 +636,7 @@ private:
                     continue;
                 }
                 if (*p++ == ']') break;
-                return Fail(p - 1, "unexpected " + Describe(p[-1]) + "; expected ',' or ']'");
+                return FailUnexpected(p - 1, "; expected ',' or ']'");
             }
         }
         // What follows is the root's few last keys: read whole, so nothing after here slides.
@@ -490,16 +650,16 @@ private:
     // One item, parsed again with more of the text while it fails or ends at the window's edge
     // (where a number may be cut short) and more is to come.
     bool StreamedItem(JsonValue& v, int depth, JsonDocument::Arena::Mark mark) {
-        const size_t itemsBase = items.size();
-        const size_t membersBase = members.size();
+        const size_t itemsBase = items.size;
+        const size_t membersBase = members.size;
         const char* start = p;
         for (;;) {
             inItem = true;
             const bool ok = Value(v, depth);
             inItem = false;
             if (!more || (ok && p < end)) return ok;
-            items.resize(itemsBase);
-            members.resize(membersBase);
+            items.size = itemsBase;
+            members.size = membersBase;
             doc.scratch.Rewind(mark);
             v = JsonValue();
             p = start;
@@ -517,9 +677,9 @@ private:
     }
 
     bool Array(JsonValue& out, int depth) {
-        if (depth > kMaxDepth) return Fail(p, "nested deeper than " + std::to_string(kMaxDepth) + " levels");
+        if (depth > kMaxDepth) return FailTooDeep();
         ++p;
-        const size_t base = items.size();
+        const size_t base = items.size;
         SkipSpace();
         if (p < end && *p == ']') {
             ++p;
@@ -527,7 +687,7 @@ private:
             for (;;) {
                 JsonValue v;
                 if (!Value(v, depth)) return false;
-                items.push_back(v);
+                items.Push(v);
                 SkipSpace();
                 if (p == end) return Fail(p, "unexpected end of the document; expected ',' or ']'");
                 if (*p == ',') {
@@ -535,13 +695,13 @@ private:
                     continue;
                 }
                 if (*p++ == ']') break;
-                return Fail(p - 1, "unexpected " + Describe(p[-1]) + "; expected ',' or ']'");
+                return FailUnexpected(p - 1, "; expected ',' or ']'");
             }
         }
-        const size_t n = items.size() - base;
+        const size_t n = items.size - base;
         auto* block = reinterpret_cast<JsonValue*>(Containers(n * sizeof(JsonValue)));
-        std::copy(items.begin() + static_cast<std::ptrdiff_t>(base), items.end(), block);
-        items.resize(base);
+        std::copy(items.Begin() + base, items.Begin() + items.size, block);
+        items.size = base;
         out.kind = JsonValue::Kind::Array;
         out.size = static_cast<uint32_t>(n);
         out.items = block;
@@ -549,59 +709,69 @@ private:
     }
 
     // False when `key` is already a member of the object whose members start at `base`. Small
-    // objects (every scene entry) compare in place; from kLinearKeys members on, an open-addressing
-    // table of member indices keeps a huge object linear.
-    [[gnu::always_inline]] bool NewKey(size_t base, KeyTable& keys, std::string_view key) {
-        const size_t count = members.size() - base;
+    // objects (every scene entry) compare in place, and only when a bit for the key's length and
+    // first letter is already among `seen`'s, which a scene entry's keys seldom share; from
+    // kLinearKeys members on, an open-addressing table of member indices keeps a huge object linear.
+    [[gnu::always_inline]] bool NewKey(size_t base, KeyTable& keys, uint64_t& seen, std::string_view key) {
+        const size_t count = members.size - base;
+        const JsonMember* const all = members.Begin();
         if (count < kLinearKeys) {
-            for (size_t i = base; i < members.size(); ++i)
-                if (SameKey(members[i].key, key)) return false;
+            const unsigned letter = key.empty() ? 0 : static_cast<unsigned char>(key[0]);
+            const uint64_t bit = uint64_t(1) << ((key.size() * 7 + letter) & 63);
+            const bool maybe = (seen & bit) != 0;
+            seen |= bit;
+            if (!maybe) return true;
+            for (const JsonMember* m = all + base; m != all + members.size; ++m)
+                if (SameKey(m->key, key)) return false;
             return true;
         }
         if (keys.slots.size() < count * 2) {
             keys.slots.assign(std::max<size_t>(64, keys.slots.size() * 4), 0);
-            for (size_t i = base; i < members.size(); ++i) keys.Insert(members, base, members[i].key, i);
+            for (size_t i = base; i < members.size; ++i) keys.Insert(all, base, all[i].key, i);
         }
-        return keys.Insert(members, base, key, members.size());
+        return keys.Insert(all, base, key, members.size);
     }
 
     bool Object(JsonValue& out, int depth) {
-        if (depth > kMaxDepth) return Fail(p, "nested deeper than " + std::to_string(kMaxDepth) + " levels");
+        if (depth > kMaxDepth) return FailTooDeep();
         ++p;
-        const size_t base = members.size();
+        const size_t base = members.size;
         KeyTable keys;  // filled only once the object grows large
+        uint64_t seen = 0;
         SkipSpace();
         if (p < end && *p == '}') {
             ++p;
         } else {
             for (;;) {
-                SkipSpace();
                 if (p == end) return Fail(p, "unexpected end of the document; expected a key");
-                if (*p != '"') return Fail(p, "unexpected " + Describe(*p) + "; expected a key in quotes");
+                if (*p != '"') return FailUnexpected(p, "; expected a key in quotes");
                 const char* keyAt = p;
                 JsonMember m;
                 if (!String(m.key)) return false;
                 m.key = Held(m.key);
-                if (!NewKey(base, keys, m.key)) return Fail(keyAt, "duplicate key \"" + std::string(m.key) + "\"");
-                SkipSpace();
-                if (p == end || *p != ':') return Fail(p, "expected ':' after the key");
+                if (!NewKey(base, keys, seen, m.key)) return FailDuplicate(keyAt, m.key);
+                if (p == end || *p != ':') {
+                    SkipSpace();
+                    if (p == end || *p != ':') return Fail(p, "expected ':' after the key");
+                }
                 ++p;
                 if (!MemberValue(m, depth)) return false;
-                members.push_back(m);
-                SkipSpace();
+                members.Push(m);
+                if (p == end || *p != ',') SkipSpace();
                 if (p == end) return Fail(p, "unexpected end of the document; expected ',' or '}'");
                 if (*p == ',') {
                     ++p;
+                    SkipSpace();
                     continue;
                 }
                 if (*p++ == '}') break;
-                return Fail(p - 1, "unexpected " + Describe(p[-1]) + "; expected ',' or '}'");
+                return FailUnexpected(p - 1, "; expected ',' or '}'");
             }
         }
-        const size_t n = members.size() - base;
+        const size_t n = members.size - base;
         auto* block = reinterpret_cast<JsonMember*>(Containers(n * sizeof(JsonMember)));
-        std::copy(members.begin() + static_cast<std::ptrdiff_t>(base), members.end(), block);
-        members.resize(base);
+        std::copy(members.Begin() + base, members.Begin() + members.size, block);
+        members.size = base;
         out.kind = JsonValue::Kind::Object;
         out.size = static_cast<uint32_t>(n);
         out.members = block;
@@ -616,9 +786,11 @@ private:
     const ItemFn* onItem;
     const size_t keptBlock;
     bool inItem = false;
-    std::vector<JsonValue> items;
-    std::vector<JsonMember> members;
+    Pile<JsonValue> items;
+    Pile<JsonMember> members;
     std::string why;
+    const char* block = nullptr;  // the start of the 64 bytes `special` describes
+    uint64_t special = 0;
 
     const JsonDocument::Reader* read = nullptr;
     size_t capacity = 0;

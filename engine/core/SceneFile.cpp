@@ -9,7 +9,9 @@
 #include "engine/core/World.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
+#include <cstring>
 #include <cstdio>
 #include <deque>
 #include <filesystem>
@@ -26,14 +28,66 @@ constexpr const char* kSceneFormat = "locura-scene/1";
 constexpr const char* kPrefabFormat = "locura-prefab/1";
 constexpr std::string_view kSceneSuffix = ".scene.json";
 constexpr std::string_view kPrefabSuffix = ".prefab.json";
-constexpr std::string_view kObjectKeys[] = {"id",       "name",     "tag",   "layer",  "active",    "parent",
-                                            "position", "rotation", "scale", "prefab", "components"};
 
 enum class FileKind { Scene, Prefab };
 
-bool IsObjectKey(std::string_view key) {
-    return std::find(std::begin(kObjectKeys), std::end(kObjectKeys), key) != std::end(kObjectKeys);
+/// The keys a scene or prefab entry may hold.
+enum class ObjectKey : uint8_t { Id, Name, Tag, Layer, Active, Parent, Position, Rotation, Scale, Prefab, Components, Other };
+
+template <size_t N>
+bool SameBytes(std::string_view key, const char (&known)[N]) {
+    return std::memcmp(key.data(), known, N - 1) == 0;
 }
+
+template <size_t N>
+bool IsKey(std::string_view key, const char (&known)[N]) {
+    return key.size() == N - 1 && SameBytes(key, known);
+}
+
+template <class Word>
+Word LoadAt(std::string_view text, size_t at) {
+    Word word;
+    std::memcpy(&word, text.data() + at, sizeof word);
+    return word;
+}
+
+// Ids, keys and type names are short: two overlapping loads a side compare them, not a call.
+[[gnu::always_inline]] inline bool SameText(std::string_view a, std::string_view b) {
+    const size_t n = a.size();
+    if (n != b.size()) return false;
+    if (n > 16) return std::memcmp(a.data(), b.data(), n) == 0;
+    if (n >= 8) return LoadAt<uint64_t>(a, 0) == LoadAt<uint64_t>(b, 0) && LoadAt<uint64_t>(a, n - 8) == LoadAt<uint64_t>(b, n - 8);
+    if (n >= 4) return LoadAt<uint32_t>(a, 0) == LoadAt<uint32_t>(b, 0) && LoadAt<uint32_t>(a, n - 4) == LoadAt<uint32_t>(b, n - 4);
+    for (size_t i = 0; i < n; ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
+// Told apart by length first, then compared in one go: every entry names several keys, and
+// comparing each with the whole list cost more than reading what they hold.
+[[gnu::always_inline]] inline ObjectKey ObjectKeyOf(std::string_view key) {
+    using K = ObjectKey;
+    switch (key.size()) {
+    case 2: return SameBytes(key, "id") ? K::Id : K::Other;
+    case 3: return SameBytes(key, "tag") ? K::Tag : K::Other;
+    case 4: return SameBytes(key, "name") ? K::Name : K::Other;
+    case 5: return SameBytes(key, "layer") ? K::Layer : SameBytes(key, "scale") ? K::Scale : K::Other;
+    case 6:
+        if (SameBytes(key, "active")) return K::Active;
+        if (SameBytes(key, "parent")) return K::Parent;
+        return SameBytes(key, "prefab") ? K::Prefab : K::Other;
+    case 8: return SameBytes(key, "position") ? K::Position : SameBytes(key, "rotation") ? K::Rotation : K::Other;
+    case 10: return SameBytes(key, "components") ? K::Components : K::Other;
+    default: return K::Other;
+    }
+}
+
+/// The kinds of an entry's keys in the file's order, sorted once for the two passes over them.
+struct EntryKeys {
+    static constexpr size_t kKept = 16;  // more than an entry has keys, unless it has unknown ones
+    std::array<ObjectKey, kKept> kinds;
+    ObjectKey At(size_t i, std::string_view key) const { return i < kKept ? kinds[i] : ObjectKeyOf(key); }
+};
 
 bool ReadWholeFile(const std::string& path, std::string& text) {
     std::error_code ec;
@@ -154,7 +208,13 @@ class IdTable {
 public:
     static constexpr uint32_t kNone = UINT32_MAX;
 
-    static uint32_t Hash(std::string_view key) { return static_cast<uint32_t>(std::hash<std::string_view>{}(key)); }
+    /// FNV-1a with its halves folded: ids are a few bytes, where a general hash's setup costs more
+    /// than the bytes.
+    static uint32_t Hash(std::string_view key) {
+        uint64_t h = 0xcbf29ce484222325ull;
+        for (const char c : key) h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3ull;
+        return static_cast<uint32_t>(h ^ (h >> 32));
+    }
 
     void Reserve(size_t count, size_t keyBytes) {
         entries.reserve(count);
@@ -180,7 +240,7 @@ public:
         const size_t mask = index.size() - 1;
         for (size_t at = hash & mask; index[at] != 0; at = (at + 1) & mask) {
             const Entry& e = entries[index[at] - 1];
-            if (e.hash == hash && KeyOf(e) == key) return index[at] - 1;
+            if (e.hash == hash && SameText(KeyOf(e), key)) return index[at] - 1;
         }
         return kNone;
     }
@@ -254,6 +314,13 @@ struct Source {
     }
 };
 
+// A component entry's "type", which nearly every entry gives first.
+const JsonValue* TypeValue(const JsonValue& entry) {
+    const std::span<const JsonMember> members = entry.Members();
+    if (!members.empty() && IsKey(members.front().key, "type")) return &members.front().value;
+    return entry.Find("type");
+}
+
 bool Holds(const std::unordered_set<const SceneObject*>& set, const SceneObject* object) {
     return !set.empty() && set.contains(object);
 }
@@ -271,6 +338,22 @@ struct EntryAt {
     const JsonValue& obj;
     int index;
     uint32_t id;  // as in EntryPlace
+};
+
+/// A component type a file uses, with the fields its last entry named in the order they came:
+/// entries of one type repeat the same keys in the same order, so the field the entry before
+/// had at a key's place is tried before the type's fields are searched.
+struct KnownType {
+    const TypeInfo* type;
+    std::vector<const FieldInfo*> fieldsAt;  // by the key's place in the entry; null: none found
+
+    const FieldInfo* FieldAt(size_t at, std::string_view key) {
+        if (at < fieldsAt.size() && fieldsAt[at] && SameText(fieldsAt[at]->name, key)) return fieldsAt[at];
+        const FieldInfo* field = type->FindField(key);
+        if (at >= fieldsAt.size()) fieldsAt.resize(at + 1);
+        fieldsAt[at] = field;
+        return field;
+    }
 };
 
 /// A field read but not yet set. Kept small: a large scene holds several for every object.
@@ -318,13 +401,14 @@ private:
     SceneObject* PlacePrefab(const JsonValue& value, std::string_view id, Source& outer, const JsonValue& obj,
                              int index);
     SceneObject* OverrideInstanceObject(const JsonValue& obj, int index, Source& src, std::string_view id,
-                                        const JsonValue* components);
-    void ApplyKeys(const JsonValue& obj, int index, Source& src, SceneObject& object, bool instance);
+                                        const JsonValue* components, const EntryKeys& keys);
+    void ApplyKeys(const JsonValue& obj, int index, Source& src, SceneObject& object, bool instance,
+                   const EntryKeys& keys);
     void ReadComponents(const JsonValue& list, SceneObject& object, bool overRoot, const EntryAt& at);
     void ReadComponent(const JsonValue& entry, size_t k, SceneObject& object, std::vector<Component*>* claimed,
                        const EntryAt& at);
     void SetParents(const std::vector<PendingParent>& parents, Source& src, SceneObject* prefabRoot);
-    const TypeInfo* FindType(std::string_view name);
+    KnownType* FindType(std::string_view name);
     size_t PlaceOf(const EntryAt& at);
     static JsonValue Kept(const Source& src, const JsonValue& value);
     static bool SetNow(Component& component, const FieldInfo& field, const JsonValue& value, Source& src);
@@ -340,7 +424,7 @@ private:
     std::vector<EntryPlace> places;
     std::vector<std::string> prefabStack;
     std::vector<std::shared_ptr<const JsonDocument>> documents;  // prefab text the pending fields point into
-    std::vector<const TypeInfo*> recentTypes;                    // files repeat the same few types
+    std::vector<KnownType> recentTypes;                          // files repeat the same few types
 };
 
 void Builder::Fault(const Source& src, const JsonValue* obj, int index, std::string_view field,
@@ -537,19 +621,28 @@ SceneObject* Builder::ReadObject(const JsonValue& obj, int index, Source& src, O
     const JsonValue* name = nullptr;
     const JsonValue* parent = nullptr;
     const JsonValue* components = nullptr;
-    for (const JsonMember& m : obj.Members()) {
-        if (m.key == "id") {
+    EntryKeys keys;
+    const std::span<const JsonMember> members = obj.Members();
+    for (size_t i = 0; i < members.size(); ++i) {
+        const JsonMember& m = members[i];
+        const ObjectKey kind = ObjectKeyOf(m.key);
+        if (i < EntryKeys::kKept) keys.kinds[i] = kind;
+        switch (kind) {
+        case ObjectKey::Id:
             if (!m.value.IsString() || m.value.String().empty())
                 Fault(src, &obj, index, "id", "expected a non-empty text");
             else id = m.value.String();
-        } else if (m.key == "prefab") prefab = &m.value;
-        else if (m.key == "name") name = &m.value;
-        else if (m.key == "parent") parent = &m.value;
-        else if (m.key == "components") components = &m.value;
-        else if (!IsObjectKey(m.key)) Fault(src, &obj, index, m.key, "unknown object key");
+            break;
+        case ObjectKey::Prefab: prefab = &m.value; break;
+        case ObjectKey::Name: name = &m.value; break;
+        case ObjectKey::Parent: parent = &m.value; break;
+        case ObjectKey::Components: components = &m.value; break;
+        case ObjectKey::Other: Fault(src, &obj, index, m.key, "unknown object key"); break;
+        default: break;  // read by ApplyKeys once the object exists
+        }
     }
 
-    if (id.find('/') != std::string_view::npos) return OverrideInstanceObject(obj, index, src, id, components);
+    if (id.find('/') != std::string_view::npos) return OverrideInstanceObject(obj, index, src, id, components, keys);
 
     const uint32_t idHash = id.empty() ? 0 : IdTable::Hash(id);
     // The object is made while its id's slot comes into cache (prefetching never faults).
@@ -568,7 +661,7 @@ SceneObject* Builder::ReadObject(const JsonValue& obj, int index, Source& src, O
         idEntry = src.AddId(id, idHash, object, added);
         if (!added) Fault(src, &obj, index, "id", "duplicate id \"" + std::string(id) + "\"");
     }
-    ApplyKeys(obj, index, src, *object, prefab != nullptr);
+    ApplyKeys(obj, index, src, *object, prefab != nullptr, keys);
 
     std::string_view parentId;
     if (parent) {
@@ -583,7 +676,7 @@ SceneObject* Builder::ReadObject(const JsonValue& obj, int index, Source& src, O
 // "<instance id>/<id in the prefab>": the keys and components go over that object of an
 // instance placed earlier in this file, as they go over an instance's root.
 SceneObject* Builder::OverrideInstanceObject(const JsonValue& obj, int index, Source& src, std::string_view id,
-                                             const JsonValue* components) {
+                                             const JsonValue* components, const EntryKeys& keys) {
     const uint32_t idEntry = src.ids.Locate(id, IdTable::Hash(id));
     if (idEntry == IdTable::kNone) {
         Fault(src, &obj, index, "id", "\"/\" cannot be part of an id: it separates prefab instances");
@@ -592,7 +685,7 @@ SceneObject* Builder::OverrideInstanceObject(const JsonValue& obj, int index, So
     for (const char* key : {"prefab", "parent"})
         if (obj.Find(key)) Fault(src, &obj, index, key, "an entry over an instance's object cannot change its " + std::string(key));
     SceneObject* object = src.ids.Find(id);
-    ApplyKeys(obj, index, src, *object, true);
+    ApplyKeys(obj, index, src, *object, true, keys);
     if (components) ReadComponents(*components, *object, true, {src, obj, index, idEntry});
     return object;
 }
@@ -643,32 +736,45 @@ SceneObject* Builder::PlacePrefab(const JsonValue& value, std::string_view id, S
     return root;
 }
 
-void Builder::ApplyKeys(const JsonValue& obj, int index, Source& src, SceneObject& object, bool instance) {
+void Builder::ApplyKeys(const JsonValue& obj, int index, Source& src, SceneObject& object, bool instance,
+                        const EntryKeys& keys) {
     std::string why;
-    for (const JsonMember& m : obj.Members()) {
-        const std::string_view key = m.key;
-        const JsonValue& v = m.value;
-        if (key == "name" || key == "tag") {
+    const std::span<const JsonMember> members = obj.Members();
+    for (size_t i = 0; i < members.size(); ++i) {
+        const std::string_view key = members[i].key;
+        const JsonValue& v = members[i].value;
+        const ObjectKey kind = keys.At(i, key);
+        switch (kind) {
+        case ObjectKey::Name:
+        case ObjectKey::Tag:
             if (!v.IsString()) Fault(src, &obj, index, key, "expected a text");
-            else if (key == "tag") object.SetTag(std::string(v.String()));
+            else if (kind == ObjectKey::Tag) object.SetTag(std::string(v.String()));
             else if (instance) object.SetName(std::string(v.String()));
-        } else if (key == "layer") {
+            break;
+        case ObjectKey::Layer:
             if (!v.IsInteger() || v.Integer() < 0 || v.Integer() > 31)
                 Fault(src, &obj, index, key, "expected a whole number from 0 to 31");
             else object.SetLayer(static_cast<int>(v.Integer()));
-        } else if (key == "active") {
+            break;
+        case ObjectKey::Active:
             if (!v.IsBool()) Fault(src, &obj, index, key, "expected true or false");
             else object.SetActive(v.Bool());
-        } else if (key == "position" || key == "rotation" || key == "scale") {
+            break;
+        case ObjectKey::Position:
+        case ObjectKey::Rotation:
+        case ObjectKey::Scale: {
             glm::vec3 value;
             if (!ReadVec3(v, value, why)) {
                 Fault(src, &obj, index, key, why);
-                continue;
+                break;
             }
             Transform& t = object.GetTransform();
-            if (key == "position") t.SetLocalPosition(value);
-            else if (key == "rotation") t.SetLocalEulerAngles(value);
+            if (kind == ObjectKey::Position) t.SetLocalPosition(value);
+            else if (kind == ObjectKey::Rotation) t.SetLocalEulerAngles(value);
             else t.SetLocalScale(value);
+            break;
+        }
+        default: break;  // read with the entry's id
         }
     }
 }
@@ -692,12 +798,13 @@ void Builder::ReadComponent(const JsonValue& entry, size_t k, SceneObject& objec
     const int index = at.index;
     auto item = [k] { return "component " + std::to_string(k) + " "; };
     if (!entry.IsObject()) return Fault(src, &obj, index, "components", item() + "is not a JSON object");
-    const JsonValue* typeValue = entry.Find("type");
+    const JsonValue* typeValue = TypeValue(entry);
     if (!typeValue || !typeValue->IsString())
         return Fault(src, &obj, index, "components", item() + "needs \"type\", a registered class name");
     const std::string_view typeName = typeValue->String();
-    const TypeInfo* type = FindType(typeName);
-    if (!type) return Fault(src, &obj, index, "type", "unknown component type \"" + std::string(typeName) + "\"");
+    KnownType* known = FindType(typeName);
+    if (!known) return Fault(src, &obj, index, "type", "unknown component type \"" + std::string(typeName) + "\"");
+    const TypeInfo* type = known->type;
     static const TypeInfo* const transformType = TypeRegistry::Of<Transform>();
     if (type->isObjectType || type == transformType)
         return Fault(src, &obj, index, "type",
@@ -717,14 +824,16 @@ void Builder::ReadComponent(const JsonValue& entry, size_t k, SceneObject& objec
     }
     if (claimed) claimed->push_back(component);
 
-    for (const JsonMember& m : entry.Members()) {
-        if (m.key == "type") continue;
-        if (m.key == "enabled") {
+    const std::span<const JsonMember> members = entry.Members();
+    for (size_t slot = 0; slot < members.size(); ++slot) {
+        const JsonMember& m = members[slot];
+        if (IsKey(m.key, "type")) continue;
+        if (IsKey(m.key, "enabled")) {
             if (m.value.IsBool()) component->SetEnabled(m.value.Bool());
             else Fault(src, &obj, index, type->name + ".enabled", "expected true or false");
             continue;
         }
-        const FieldInfo* field = type->FindField(m.key);
+        const FieldInfo* field = known->FieldAt(slot, m.key);
         if (!field) Fault(src, &obj, index, type->name + "." + std::string(m.key), "unknown field of " + type->name);
         else if (field->readOnly) Fault(src, &obj, index, type->name + "." + std::string(m.key), "is read-only");
         else if (!SetNow(*component, *field, m.value, src))
@@ -738,7 +847,7 @@ void Builder::ReadComponent(const JsonValue& entry, size_t k, SceneObject& objec
 bool Builder::SetNow(Component& component, const FieldInfo& field, const JsonValue& value, Source& src) {
     if (!field.readsAlone) return false;
     std::string why;
-    return field.setParsed(&component, value, src.ctx, why);
+    return field.ReadParsed(&component, value, src.ctx, why);
 }
 
 // A field's value as the pending list keeps it: copied out of an entry that is streaming past.
@@ -754,16 +863,17 @@ size_t Builder::PlaceOf(const EntryAt& at) {
     return places.size() - 1;
 }
 
-// The few types a file uses are compared by name before the registry hashes the name.
-const TypeInfo* Builder::FindType(std::string_view name) {
+// The few types a file uses are compared by name before the registry hashes the name. The
+// pointer lasts until the next call.
+KnownType* Builder::FindType(std::string_view name) {
     constexpr size_t kRecent = 8;
-    for (const TypeInfo* t : recentTypes)
-        if (t->name == name) return t;
+    for (KnownType& known : recentTypes)
+        if (SameText(known.type->name, name)) return &known;
     const TypeInfo* type = TypeRegistry::Find(name);
     if (!type) return nullptr;
     if (recentTypes.size() == kRecent) recentTypes.erase(recentTypes.begin());
-    recentTypes.push_back(type);
-    return type;
+    recentTypes.push_back({type, {}});
+    return &recentTypes.back();
 }
 
 void Builder::SetParents(const std::vector<PendingParent>& parents, Source& src, SceneObject* prefabRoot) {
@@ -815,7 +925,7 @@ bool Builder::Finish() {
         void* target = static_cast<void*>(f.component);
         bool set = false;
         if (f.field->setParsed) {
-            set = f.field->setParsed(target, f.value, place.source->ctx, why);
+            set = f.field->ReadParsed(target, f.value, place.source->ctx, why);
         } else {
             Json& value = scratch[f.field];
             f.value.AssignTo(value);

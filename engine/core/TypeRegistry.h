@@ -12,6 +12,8 @@
 #include "engine/core/Codec.h"
 #include "engine/core/Component.h"
 
+#include <array>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -31,10 +33,31 @@ struct FieldInfo {
     bool readsAlone = false;
     /// target: the Component* (or SceneObject* for the object type).
     std::function<bool(void* target, const Json& value, ReadContext& ctx, std::string& err)> set;
-    /// The same from a parsed file's value, when the field's codec reads one (empty otherwise:
-    /// the value then goes through nlohmann JSON and `set`).
-    std::function<bool(void* target, const JsonValue& value, ReadContext& ctx, std::string& err)> setParsed;
+    /// The same from a parsed file's value, when the field's codec reads one (null otherwise:
+    /// the value then goes through nlohmann JSON and `set`). A plain function that finds the
+    /// member through `access`: a scene build calls it for nearly every field of every entry.
+    bool (*setParsed)(const FieldInfo& field, void* target, const JsonValue& value, ReadContext& ctx,
+                      std::string& err) = nullptr;
     std::function<Json(const void* target)> get;
+
+    bool ReadParsed(void* target, const JsonValue& value, ReadContext& ctx, std::string& err) const {
+        return setParsed(*this, target, value, ctx, err);
+    }
+    /// Keeps the member pointer or setter `setParsed` reaches the field through.
+    template <class P>
+    void KeepAccess(P p) {
+        static_assert(std::is_trivially_copyable_v<P> && sizeof(P) <= sizeof(access));
+        std::memcpy(access.data(), &p, sizeof p);
+    }
+    template <class P>
+    P Access() const {
+        P p;
+        std::memcpy(&p, access.data(), sizeof p);
+        return p;
+    }
+
+private:
+    std::array<unsigned char, 2 * sizeof(void*)> access{};  // room for a pointer to a member function
 };
 
 struct OpInfo {
@@ -52,7 +75,7 @@ struct TypeInfo {
     /// Registered bases in declaration order: a door is an Items and an IInteractable.
     std::vector<std::type_index> baseIds;
     bool isObjectType = false;  // "SceneObject": the target is the object itself
-    std::function<std::unique_ptr<Component>()> create;  // empty for abstract classes and interfaces
+    std::unique_ptr<Component> (*create)() = nullptr;  // null for abstract classes and interfaces
     uint8_t tickMask = 0;
     std::function<bool(const Component*)> isInstance;
     std::vector<FieldInfo> fields;
@@ -167,10 +190,13 @@ public:
         f.set = [member](void* target, const Json& j, ReadContext& ctx, std::string& err) {
             return Codec<M>::Read(j, TargetAs<T>(target)->*member, ctx, err);
         };
-        if constexpr (ReadsParsed<M>)
-            f.setParsed = [member](void* target, const JsonValue& j, ReadContext& ctx, std::string& err) {
-                return Codec<M>::Read(j, TargetAs<T>(target)->*member, ctx, err);
+        if constexpr (ReadsParsed<M>) {
+            f.KeepAccess(member);
+            f.setParsed = [](const FieldInfo& field, void* target, const JsonValue& j, ReadContext& ctx,
+                             std::string& err) {
+                return Codec<M>::Read(j, TargetAs<T>(target)->*field.Access<M T::*>(), ctx, err);
             };
+        }
         f.readsAlone = ReadsParsed<M> && ReadsAlone<M>;
         f.get = [member](const void* target) {
             return Codec<M>::Write(TargetAs<T>(const_cast<void*>(target))->*member);
@@ -207,10 +233,11 @@ public:
             f.set = [setter](void* target, const Json& j, ReadContext& ctx, std::string& err) {
                 return SetThrough<V>(setter, target, j, ctx, err);
             };
-            if constexpr (ReadsParsed<V>)
-                f.setParsed = [setter](void* target, const JsonValue& j, ReadContext& ctx, std::string& err) {
-                    return SetThrough<V>(setter, target, j, ctx, err);
-                };
+            if constexpr (ReadsParsed<V>) {
+                f.KeepAccess(setter);
+                f.setParsed = [](const FieldInfo& field, void* target, const JsonValue& j, ReadContext& ctx,
+                                 std::string& err) { return SetThrough<V>(field.Access<S>(), target, j, ctx, err); };
+            }
         }
         info.fields.push_back(std::move(f));
         return *this;

@@ -164,19 +164,27 @@ void World::CompactTickLists() {
 void World::OnComponentAdded(Component* c) {
     SceneObject& obj = *c->owner;
     if (!obj.scene || !obj.scene->live || !obj.ActiveInHierarchy()) return;
+    uint64_t since = activityChanges;
     c->created = true;
     c->OnCreate();
-    ActivateComponent(c);
+    if (StillActive(obj, since)) ActivateKnown(c, since);
 }
 
 void World::ActivateComponent(Component* c) {
     if (c->destroyed || c->activeAndEnabled || !c->enabled) return;
     SceneObject& obj = *c->owner;
     if (!obj.scene || !obj.scene->live || !obj.ActiveInHierarchy()) return;
+    uint64_t since = activityChanges;
+    ActivateKnown(c, since);
+}
+
+// `c`'s object was active in its hierarchy, in a live scene, when `since` was read.
+void World::ActivateKnown(Component* c, uint64_t& since) {
+    if (c->destroyed || c->activeAndEnabled || !c->enabled || !StillActive(*c->owner, since)) return;
     if (!c->created) {
         c->created = true;
         c->OnCreate();
-        if (c->destroyed || c->activeAndEnabled || !c->enabled || !obj.ActiveInHierarchy()) return;
+        if (c->destroyed || c->activeAndEnabled || !c->enabled || !StillActive(*c->owner, since)) return;
     }
     c->activeAndEnabled = true;
     if (c->started)
@@ -188,6 +196,15 @@ void World::ActivateComponent(Component* c) {
     c->OnActivated();
 }
 
+// Every change of a live object's activity goes through PropagateActive, so while the count
+// stands at `since` the object is as active as it was then; after a change it is asked again.
+bool World::StillActive(const SceneObject& object, uint64_t& since) const {
+    if (since == activityChanges) return true;
+    if (!object.ActiveInHierarchy()) return false;
+    since = activityChanges;
+    return true;
+}
+
 void World::DeactivateComponent(Component* c) {
     if (!c->activeAndEnabled) return;
     c->activeAndEnabled = false;
@@ -196,17 +213,23 @@ void World::DeactivateComponent(Component* c) {
 }
 
 void World::PropagateActive(SceneObject* obj, bool activeNow) {
-    auto& comps = obj->components;
+    ++activityChanges;
+    PropagateFrom(*obj, activeNow, activityChanges);
+}
+
+// When activating, `obj` is active in its hierarchy in a live scene as of `since`.
+void World::PropagateFrom(SceneObject& obj, bool activeNow, uint64_t since) {
+    auto& comps = obj.components;
     if (activeNow) {
         for (size_t i = 0; i < comps.size(); ++i) {
             Component* c = comps[i].get();
-            if (!obj->ActiveInHierarchy()) return;  // a callback switched us off again
+            if (!StillActive(obj, since)) return;  // a callback switched us off again
             if (c->destroyed) continue;
             if (!c->created) {
                 c->created = true;
                 c->OnCreate();
             }
-            ActivateComponent(c);
+            ActivateKnown(c, since);
         }
     } else {
         for (size_t i = 0; i < comps.size(); ++i) {
@@ -215,11 +238,16 @@ void World::PropagateActive(SceneObject* obj, bool activeNow) {
             DeactivateComponent(c);
         }
     }
-    std::vector<Transform*> children = obj->transform.Children();
-    for (Transform* child : children) {
-        SceneObject& co = child->Object();
-        if (co.activeSelf && !co.destroyQueued && co.Parent() == obj) PropagateActive(&co, activeNow);
+    // By index: a nested propagation adds its own children above these, and may grow the list.
+    const size_t first = walkedChildren.size();
+    const std::vector<Transform*>& children = obj.transform.Children();
+    walkedChildren.insert(walkedChildren.end(), children.begin(), children.end());
+    const size_t end = walkedChildren.size();
+    for (size_t i = first; i < end; ++i) {
+        SceneObject& co = walkedChildren[i]->Object();
+        if (co.activeSelf && !co.destroyQueued && co.Parent() == &obj) PropagateFrom(co, activeNow, since);
     }
+    walkedChildren.resize(first);
 }
 
 // ---------------------------------------------------------------- objects
@@ -432,7 +460,7 @@ void World::GoLive(Scene& scene) {
     startQueue.reserve(startQueue.size() + scene.ObjectCount() * kComponentsPerObject);
     // A snapshot: callbacks may move roots to the survivors or destroy them meanwhile.
     for (SceneObject* root : scene.RootObjects())
-        if (!root->destroyQueued && !root->Parent() && root->activeSelf) PropagateActive(root, true);
+        if (!root->destroyQueued && !root->Parent() && root->activeSelf) PropagateFrom(*root, true, activityChanges);
 }
 
 // ---------------------------------------------------------------- systems

@@ -137,6 +137,9 @@ private:
     void GoLive(Scene& scene);
     void AddTick(Component* c, int list);
     void RemoveTick(Component* c, int list);
+    void PropagateFrom(SceneObject& object, bool active, uint64_t since);
+    void ActivateKnown(Component* c, uint64_t& since);
+    bool StillActive(const SceneObject& object, uint64_t& since) const;
 
     std::vector<std::unique_ptr<Scene>> scenes;  // loaded, in load order
     std::unique_ptr<Scene> survivors;
@@ -146,6 +149,12 @@ private:
     std::vector<Component*> ticks[3];
     bool ticksDirty[3] = {false, false, false};
     std::vector<Component*> startQueue;
+    // Counts the propagations of a change of activity: while it stands still, an object known
+    // to be active in its hierarchy still is, without walking up to the root to ask again.
+    uint64_t activityChanges = 0;
+    // The children each propagation walks, copied one level above another: callbacks may
+    // reparent or destroy them meanwhile, and one shared list spares a copy of its own per object.
+    std::vector<Transform*> walkedChildren;
 
     std::vector<Ref<SceneObject>> destroyObjects;
     std::vector<Ref<Component>> destroyComponents;

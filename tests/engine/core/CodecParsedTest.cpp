@@ -88,6 +88,35 @@ TEST_F(CodecParsed, EveryCodecReadsAParsedValueAsItReadsJson) {
     ExpectSameFromBothForms<Ref<SceneObject>>("object reference", here);
 }
 
+TEST_F(CodecParsed, AReferenceSaysWhatIsWrongWithItFirstThingFirst) {
+    SceneObject* here = world.CreateObject("here");
+    const std::string notRef = R"(expected { "ref": "id" } or null)";
+    const std::pair<const char*, std::string> cases[] = {
+        {"null", ""},
+        {R"({"ref": "here"})", ""},
+        {R"("here")", notRef},
+        {"{}", notRef},
+        {R"({"ref": 1})", notRef},
+        {R"({"x": 1})", notRef},  // a missing "ref" comes before a key that does not belong
+        {R"({"x": 1, "ref": "here"})", R"(unknown key "x" in a reference)"},
+        {R"({"ref": "here", "x": 1, "y": 2})", R"(unknown key "x" in a reference)"},
+        {R"({"ref": "here", "component": 3})", R"("component" must be a type name)"},
+        {R"({"ref": "here", "component": "Nope"})", R"(unknown component type "Nope")"},
+        {R"({"component": "Transform", "ref": "here"})", R"(a reference to an object takes no "component")"},
+        {R"({"ref": "gone"})", R"(dangling reference to "gone")"},
+    };
+    for (const auto& [input, error] : cases) {
+        JsonDocument doc;
+        std::string why;
+        ASSERT_TRUE(doc.Parse(input, why)) << input << ": " << why;
+        for (const Outcome& read : {ReadWith<Ref<SceneObject>>(doc.Root(), here),
+                                    ReadWith<Ref<SceneObject>>(doc.Root().ToJson(), here)}) {
+            EXPECT_EQ(read.ok, error.empty()) << input;
+            EXPECT_EQ(read.error, error) << input;
+        }
+    }
+}
+
 // A codec written for nlohmann JSON alone does not claim the parsed form, and neither does a
 // list of its values: scene files hand those their values as nlohmann JSON.
 struct OnlyJson {

@@ -54,7 +54,10 @@ TEST(JsonDocument, NumbersReadExactlyAsTheFullConversionReadsThem) {
         "-9223372036854775808", "0.5", "-0.0", "1.5", "0.1", "0.3", "2.675", "1.0000000000000002",
         "123456789012345.6", "12345678901234567", "0.000000000000000000001", "0.0000000000000000000000001",
         "3.141592653589793", "1e2", "-1.25E-3", "100.010", "9007199254740993.0", "0.12345678901234567890", "0.123456789012345",
-        "-999999999999999.9"};
+        "-999999999999999.9",
+        // Either side of the short numbers' own path: 15 digits in all, then 16; leading zeros.
+        "123456789012345", "1234567890123456", "12345678901234.5", "1234567890123.45", "0.00000000000001",
+        "0.000000000000001", "-0.5", "10.25e1", "7E0", "0.0"};
     for (const char* text : texts) {
         JsonDocument doc;
         std::string error;
@@ -77,9 +80,16 @@ TEST(JsonDocument, NumbersReadExactlyAsTheFullConversionReadsThem) {
 }
 
 // A quote, escape, control character or multi-byte sequence is found after plain runs of
-// every short length, and a text open at the end of the document is a fault.
+// every length up to two 64-byte blocks and a half, so each special byte falls on either side
+// of a block's edge; a text open at the end of the document is a fault, also when its last byte
+// is an escape's backslash, a control character or a cut multi-byte sequence.
+struct BadEnd {
+    const char* text;
+    std::string error;
+};
+
 TEST(JsonDocument, TextsOfEveryShortLengthEndAtTheirSpecialByte) {
-    for (size_t before = 0; before < 17; ++before) {
+    for (size_t before = 0; before < 160; ++before) {
         const std::string plain(before, 'x');
         JsonDocument doc;
         std::string error;
@@ -93,6 +103,21 @@ TEST(JsonDocument, TextsOfEveryShortLengthEndAtTheirSpecialByte) {
                              ": control character in a text (write it as an escape)");
         EXPECT_FALSE(doc.Parse("\"" + plain, error));
         EXPECT_EQ(error, "at line 1, column 1: text without its closing quote");
+        const std::string column = std::to_string(before + 2);
+        const BadEnd ends[] = {
+            {"\\", "at line 1, column 1: text without its closing quote"},
+            {"\x01", "at line 1, column " + column + ": control character in a text (write it as an escape)"},
+            {"\xC3", "at line 1, column " + column + ": invalid UTF-8 in a text"},
+            {"\xE2\x82", "at line 1, column " + column + ": invalid UTF-8 in a text"},
+        };
+        for (const BadEnd& last : ends) {
+            EXPECT_FALSE(doc.Parse("\"" + plain + last.text, error)) << before;
+            EXPECT_EQ(error, last.error) << before;
+        }
+        // The same texts in spaces, so the text starts anywhere in a block.
+        ASSERT_TRUE(doc.Parse(std::string(before, ' ') + "[\"" + plain + "\"" + std::string(before, '\n') + "]", error))
+            << error;
+        EXPECT_EQ(doc.Root().Items()[0].String(), plain);
     }
 }
 
@@ -301,6 +326,15 @@ TEST(JsonDocument, ReadThroughAWindowAFileGivesWhatItsWholeTextGives) {
     for (int i = 0; i < 40; ++i) numbers += std::string(i ? ", " : "") + std::to_string(1234567 + i * 7);
     numbers += "] }";
     const std::string big = "{ \"objects\": [ { \"long\": \"" + std::string(300, 'x') + "\" }, 7 ] }";
+    // Texts longer than a 64-byte block with their special bytes near its edges, as items that
+    // outgrow the smaller windows: the window slides and grows under a scanned block, and an
+    // item cut by its end is parsed again from its start.
+    std::string longTexts = R"({ "objects": [)";
+    for (size_t run : {62, 63, 64, 65, 127, 128, 129})
+        longTexts += "\n  { \"t\": \"" + std::string(run, 'a') + "\xC3\xA9" + std::string(run, 'b') + "\\n" +
+                     std::string(run, 'c') + "\", \"n\": " + std::to_string(run) + " },";
+    const std::string longTextsCutShort = longTexts + "\n  { \"t\": \"" + std::string(70, 'd');
+    longTexts += "\n  \"" + std::string(63, 'e') + "\" ] }";
     const std::string texts[] = {
         many + "\n  ],\n  \"name\": \"after\"\n}\n",
         "\xEF\xBB\xBF" + many + "] }",
@@ -309,6 +343,12 @@ TEST(JsonDocument, ReadThroughAWindowAFileGivesWhatItsWholeTextGives) {
         many,                                   // cut short inside the array
         many + "], \"objects\": [] }",          // the key twice, after its items went out
         big,                                    // an item larger than the window
+        longTexts,                              // texts across block edges, items past the window
+        longTextsCutShort,                      // ... and the file ending inside a text
+        longTexts + "\x01",                     // ... and a control byte as its very last byte
+        // A key that runs over what a smaller window held: read again after the window grew.
+        "{ \"format\": \"locura-scene/1\", \"name\": \"Bench\", \"objects\": [\n{ \"id{, 0.5, 0], "
+        "\"rotation{\"fposition\": [7, 0.\": [0,5, ",
         numbers,                                // numbers as items, cut by the window's edge
         R"({ "head": ")" + std::string(100, 'h') + R"(", "objects": [123456789, 22, 3] })",  // numbers as items
         R"({ "objects": [ 12345678 )",
@@ -329,7 +369,7 @@ TEST(JsonDocument, ReadThroughAWindowAFileGivesWhatItsWholeTextGives) {
         std::vector<std::string> expectedItems;
         std::string expectedRoot, expectedError;
         const bool expectedOk = whole(text, expectedItems, expectedRoot, expectedError);
-        for (size_t window : {16, 17, 23, 40, 64, 4096})
+        for (size_t window : {16, 17, 23, 40, 64, 65, 4096})
             for (size_t cut : {1, 5, 1 << 20}) {
                 size_t at = 0;
                 JsonDocument::Reader reader = [&](char* into, size_t size) {

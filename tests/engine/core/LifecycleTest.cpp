@@ -3,6 +3,8 @@
 #include "engine/core/Time.h"
 #include "tests/support/TestWorld.h"
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -222,6 +224,93 @@ TEST_F(Lifecycle, SurvivorsStayAcrossSingleLoad) {
     EXPECT_TRUE(childRef);
     EXPECT_EQ(world.ActiveScene().Name(), "Next");
     EXPECT_EQ(world.FindByName("child"), child);
+}
+
+// A recorder whose callbacks can change the hierarchy around it.
+struct Meddler : Recorder {
+    std::function<void()> onCreate, onActivated;
+    void OnCreate() override {
+        Recorder::OnCreate();
+        if (onCreate) onCreate();
+    }
+    void OnActivated() override {
+        Recorder::OnActivated();
+        if (onActivated) onActivated();
+    }
+};
+
+// A scene going live: root a with children b (a meddler and a second recorder b2), c (with its
+// own child cc) and d; then x, an inactive root with a child xc.
+struct LiveScene {
+    std::unique_ptr<Scene> staging;
+    SceneObject *a, *b, *c, *cc, *d, *x, *xc;
+    Meddler* meddler;
+};
+
+TEST_F(Lifecycle, GoingLiveFollowsWhatCallbacksChange) {
+    using Lines = std::vector<std::string>;
+    struct Case {
+        const char* what;
+        std::function<void(LiveScene&)> meddle;
+        Lines expected;
+    };
+    const Lines bOnly = {"a:create", "a:activated", "b:create", "b:activated"};
+    auto then = [&](Lines more) {
+        Lines all = bOnly;
+        all.insert(all.end(), more.begin(), more.end());
+        return all;
+    };
+    const Lines cAndD = {"b2:create", "b2:activated", "c:create", "c:activated", "cc:create", "cc:activated",
+                         "d:create", "d:activated"};
+    const Case cases[] = {
+        {"nothing changes", [](LiveScene&) {}, then(cAndD)},
+        {"b moves c under the inactive x",
+         [](LiveScene& s) { s.meddler->onActivated = [&s] { s.c->SetParent(s.x); }; },
+         then({"b2:create", "b2:activated", "d:create", "d:activated"})},
+        {"b switches a off as it is created",
+         [](LiveScene& s) { s.meddler->onCreate = [&s] { s.a->SetActive(false); }; },
+         {"a:create", "a:activated", "b:create", "a:deactivated"}},
+        {"b switches itself off as it is created",
+         [](LiveScene& s) { s.meddler->onCreate = [&s] { s.b->SetActive(false); }; },
+         {"a:create", "a:activated", "b:create", "c:create", "c:activated", "cc:create", "cc:activated", "d:create",
+          "d:activated"}},
+        {"b switches d off",
+         [](LiveScene& s) { s.meddler->onActivated = [&s] { s.d->SetActive(false); }; },
+         then({"b2:create", "b2:activated", "c:create", "c:activated", "cc:create", "cc:activated"})},
+        {"b destroys c at once",
+         [this](LiveScene& s) { s.meddler->onActivated = [this, &s] { world.DestroyNow(s.c); }; },
+         then({"b2:create", "b2:activated", "d:create", "d:activated"})},
+        {"b switches x on, whose children walk inside a's",
+         [](LiveScene& s) { s.meddler->onActivated = [&s] { s.x->SetActive(true); }; },
+         then({"x:create", "x:activated", "xc:create", "xc:activated", "b2:create", "b2:activated", "c:create",
+               "c:activated", "cc:create", "cc:activated", "d:create", "d:activated"})},
+    };
+    for (const Case& test : cases) {
+        lines.clear();
+        LiveScene s;
+        s.staging = world.NewStagingScene("Live");
+        auto make = [&](const char* name, SceneObject* parent) {
+            SceneObject* o = world.CreateStagedObject(*s.staging, name);
+            o->AddComponent<Recorder>()->tag = name;
+            if (parent) o->SetParent(parent, false);
+            return o;
+        };
+        s.a = make("a", nullptr);
+        s.b = world.CreateStagedObject(*s.staging, "b");
+        s.b->SetParent(s.a, false);
+        s.meddler = s.b->AddComponent<Meddler>();
+        s.meddler->tag = "b";
+        s.b->AddComponent<Recorder>()->tag = "b2";
+        s.c = make("c", s.a);
+        s.cc = make("cc", s.c);
+        s.d = make("d", s.a);
+        s.x = make("x", nullptr);
+        s.xc = make("xc", s.x);
+        s.x->SetActive(false);
+        test.meddle(s);
+        world.CommitScene(std::move(s.staging), LoadMode::Additive);
+        EXPECT_EQ(lines, test.expected) << test.what;
+    }
 }
 
 TEST_F(Lifecycle, TransformHierarchyAndAxes) {

@@ -216,6 +216,49 @@ TEST_F(SceneFileTest, BuildsObjectsKeysFieldsAndHierarchyWithoutGoingLive) {
     EXPECT_TRUE(world.ActiveScene().Objects().empty());
 }
 
+TEST_F(SceneFileTest, FieldsAreFoundWhateverOrderEachEntryGivesThem) {
+    // Each entry of a type is read expecting the keys of the entry before, in the same places.
+    ASSERT_EQ(Build(SceneText(R"(
+        { "id": "a", "components": [ { "type": "SfProbe", "count": 1, "label": "uno", "speed": 2 } ] },
+        { "id": "b", "components": [ { "type": "SfProbe", "label": "dos", "count": 2, "speed": 3 } ] },
+        { "id": "c", "components": [ { "speed": 4, "enabled": false, "type": "SfProbe", "count": 3 } ] },
+        { "id": "d", "components": [ { "type": "SfProbe", "count": 4 }, { "type": "SfMarker", "weight": 9 } ] },
+        { "id": "e", "components": [ { "type": "SfConcrete", "depth": 5 }, { "type": "SfProbe", "speed": 6 } ] })")),
+              "");
+    struct Expected {
+        const char* id;
+        int count;
+        const char* label;
+        float speed;
+        bool enabled;
+    };
+    for (const Expected& e : {Expected{"a", 1, "uno", 2, true}, Expected{"b", 2, "dos", 3, true},
+                              Expected{"c", 3, "", 4, false}, Expected{"d", 4, "", 1, true},
+                              Expected{"e", 0, "", 6, true}}) {
+        const SfProbe* probe = On<SfProbe>(e.id);
+        ASSERT_NE(probe, nullptr) << e.id;
+        EXPECT_EQ(probe->count, e.count) << e.id;
+        EXPECT_EQ(probe->label, e.label) << e.id;
+        EXPECT_FLOAT_EQ(probe->speed, e.speed) << e.id;
+        EXPECT_EQ(probe->Enabled(), e.enabled) << e.id;
+    }
+    EXPECT_EQ(On<SfMarker>("d")->weight, 9);
+    EXPECT_EQ(On<SfConcrete>("e")->depth, 5);
+
+    // A key unlike the one the entry before had in its place is looked up, and faults if unknown.
+    const std::pair<const char*, std::string> faults[] = {
+        {R"("count": 2, "lable": "dos")", "scenes/T.scene.json: " R"(object "b": field "SfProbe.lable": unknown field of SfProbe)"},
+        {R"("label": "dos", "count": "2")", "scenes/T.scene.json: " R"(object "b": field "SfProbe.count": expected a whole number)"},
+        {R"("count": 2, "Label": "dos")", "scenes/T.scene.json: " R"(object "b": field "SfProbe.Label": unknown field of SfProbe)"},
+    };
+    for (const auto& [second, fault] : faults)
+        EXPECT_EQ(Build(SceneText(std::string(R"(
+            { "id": "a", "components": [ { "type": "SfProbe", "count": 1, "label": "uno" } ] },
+            { "id": "b", "components": [ { "type": "SfProbe", )") + second + " } ] }")),
+                  fault)
+            << second;
+}
+
 TEST_F(SceneFileTest, EnumsReadByConstantNameOrNumber) {
     const std::pair<const char*, SfMood> cases[] = {
         {R"("Mad")", SfMood::Mad}, {"5", SfMood::Mad}, {R"("Scared")", SfMood::Scared}, {"0", SfMood::Calm}};
