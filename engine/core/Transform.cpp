@@ -22,9 +22,14 @@ float Wrap360(float degrees) {
 } // namespace
 
 glm::quat Transform::EulerToQuat(const glm::vec3& degrees) {
-    glm::vec3 r = glm::radians(degrees);
-    return glm::angleAxis(r.y, glm::vec3(0, 1, 0)) * glm::angleAxis(r.x, glm::vec3(1, 0, 0)) *
-           glm::angleAxis(r.z, glm::vec3(0, 0, 1));
+    const glm::vec3 r = glm::radians(degrees);
+    // Most placed things turn about one axis: a zero angle is the identity, and multiplying by
+    // it changes nothing, so it costs no sine and cosine (a scene has thousands of these).
+    glm::quat q(1, 0, 0, 0);
+    if (r.y != 0) q = glm::angleAxis(r.y, glm::vec3(0, 1, 0));
+    if (r.x != 0) q = q * glm::angleAxis(r.x, glm::vec3(1, 0, 0));
+    if (r.z != 0) q = q * glm::angleAxis(r.z, glm::vec3(0, 0, 1));
+    return q;
 }
 
 glm::vec3 Transform::QuatToEuler(const glm::quat& q) {
