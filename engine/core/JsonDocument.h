@@ -47,6 +47,11 @@ public:
     /// The member named `key`, or nullptr (also for anything but an object).
     const JsonValue* Find(std::string_view key) const;
 
+    /// A text value viewing `s`, and an object value viewing `members`: for a reader that keeps
+    /// the part of a value it needs and rebuilds the rest around it when it reads it.
+    static JsonValue OfText(std::string_view s);
+    static JsonValue OfMembers(std::span<const JsonMember> members);
+
     /// The same value as nlohmann JSON.
     Json ToJson() const;
     /// Makes `out` the same value, reusing its storage where the shapes agree: a loader that
@@ -72,6 +77,22 @@ struct JsonMember {
     std::string_view key;
     JsonValue value;
 };
+
+inline JsonValue JsonValue::OfText(std::string_view s) {
+    JsonValue v;
+    v.kind = Kind::String;
+    v.size = static_cast<uint32_t>(s.size());
+    v.text = s.data();
+    return v;
+}
+
+inline JsonValue JsonValue::OfMembers(std::span<const JsonMember> members) {
+    JsonValue v;
+    v.kind = Kind::Object;
+    v.size = static_cast<uint32_t>(members.size());
+    v.members = members.data();
+    return v;
+}
 
 inline std::span<const JsonMember> JsonValue::Members() const {
     return kind == Kind::Object ? std::span<const JsonMember>(members, size) : std::span<const JsonMember>();

@@ -357,11 +357,17 @@ struct KnownType {
 };
 
 /// A field read but not yet set. Kept small: a large scene holds several for every object.
+// The one key of a plain reference, as the reference codec reads it.
+constexpr std::string_view kReferenceKey = "ref";
+
 struct PendingField {
     Component* component;  // its Type() names the field in faults
     const FieldInfo* field;
     JsonValue value;  // its texts, arrays and objects live as long as the build
-    size_t place;     // into Builder::places
+    uint32_t place;   // into Builder::places
+    // The value was a reference's plain {"ref": id}: only the id is kept, and the object is
+    // made again around it when the field is read (a scene holds thousands of these).
+    bool onlyTheId;
 };
 
 /// A parent set at the end of the file (a prefab's every entry, for its root rules).
@@ -411,6 +417,8 @@ private:
     KnownType* FindType(std::string_view name);
     size_t PlaceOf(const EntryAt& at);
     static JsonValue Kept(const Source& src, const JsonValue& value);
+    static bool IsPlainReference(const JsonValue& value);
+    void Pend(Component* component, const FieldInfo* field, const JsonValue& value, const Source& src, size_t place);
     static bool SetNow(Component& component, const FieldInfo& field, const JsonValue& value, Source& src);
     std::string CyclePath(const Source& src, SceneObject* child, SceneObject* parent) const;
     void Fault(const Source& src, const JsonValue* obj, int index, std::string_view field, const std::string& why);
@@ -837,7 +845,7 @@ void Builder::ReadComponent(const JsonValue& entry, size_t k, SceneObject& objec
         if (!field) Fault(src, &obj, index, type->name + "." + std::string(m.key), "unknown field of " + type->name);
         else if (field->readOnly) Fault(src, &obj, index, type->name + "." + std::string(m.key), "is read-only");
         else if (!SetNow(*component, *field, m.value, src))
-            fields.push_back({component, field, Kept(src, m.value), PlaceOf(at)});
+            Pend(component, field, m.value, src, PlaceOf(at));
     }
 }
 
@@ -854,6 +862,19 @@ bool Builder::SetNow(Component& component, const FieldInfo& field, const JsonVal
 JsonValue Builder::Kept(const Source& src, const JsonValue& value) {
     if (src.streamed && (value.IsString() || value.IsArray() || value.IsObject())) return src.streamed->Keep(value);
     return value;
+}
+
+bool Builder::IsPlainReference(const JsonValue& value) {
+    if (!value.IsObject() || value.Size() != 1) return false;
+    const JsonMember& only = value.Members()[0];
+    return only.key == kReferenceKey && only.value.IsString();
+}
+
+void Builder::Pend(Component* component, const FieldInfo* field, const JsonValue& value, const Source& src,
+                   size_t place) {
+    const bool onlyTheId = src.streamed && IsPlainReference(value);
+    const JsonValue kept = onlyTheId ? Kept(src, value.Members()[0].value) : Kept(src, value);
+    fields.push_back({component, field, kept, static_cast<uint32_t>(place), onlyTheId});
 }
 
 // The components of one entry follow each other, so they share the last place recorded.
@@ -923,13 +944,15 @@ bool Builder::Finish() {
         why.clear();
         const EntryPlace& place = places[f.place];
         void* target = static_cast<void*>(f.component);
+        const JsonMember reference[] = {{kReferenceKey, f.value}};
+        const JsonValue value = f.onlyTheId ? JsonValue::OfMembers(reference) : f.value;
         bool set = false;
         if (f.field->setParsed) {
-            set = f.field->ReadParsed(target, f.value, place.source->ctx, why);
+            set = f.field->ReadParsed(target, value, place.source->ctx, why);
         } else {
-            Json& value = scratch[f.field];
-            f.value.AssignTo(value);
-            set = f.field->set(target, value, place.source->ctx, why);
+            Json& scratchValue = scratch[f.field];
+            value.AssignTo(scratchValue);
+            set = f.field->set(target, scratchValue, place.source->ctx, why);
         }
         if (!set)
             FaultAt(*place.source, place.source->ids.KeyAt(place.id), place.index,

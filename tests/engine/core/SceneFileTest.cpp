@@ -272,14 +272,31 @@ TEST_F(SceneFileTest, EnumsReadByConstantNameOrNumber) {
 }
 
 TEST_F(SceneFileTest, ReferencesResolveWhateverTheOrderOfObjects) {
-    ASSERT_EQ(Build(SceneText(R"(
+    const std::string text = SceneText(R"(
         { "id": "a", "components": [ { "type": "SfProbe",
             "other": { "ref": "b" }, "peer": { "ref": "b", "component": "SfProbe" },
             "anything": { "ref": "b", "component": "SfMarker" },
             "targets": [ { "ref": "a" }, null, { "ref": "b" } ] } ] },
         { "id": "b", "components": [ { "type": "SfMarker" },
-            { "type": "SfProbe", "peer": { "ref": "b" }, "other": null } ] })")),
-              "");
+            { "type": "SfProbe", "peer": { "ref": "b" }, "other": null } ] })");
+    // A file streams past, so its references wait as copies: they must read as the text's do.
+    ASSERT_EQ(BuildFile(text), "");
+    EXPECT_EQ(On<SfProbe>("a")->other.Get(), ById("b"));
+    EXPECT_EQ(On<SfProbe>("b")->peer.Get(), On<SfProbe>("b"));
+    const std::string faulty = SceneText(R"(
+        { "id": "a", "components": [ { "type": "SfProbe", "other": { "ref": "nobody" } },
+            { "type": "SfProbe", "other": { "ref": 5 } }, { "type": "SfProbe", "other": { "ref": "" } },
+            { "type": "SfProbe", "other": { "ref": "a", "ref2": 1 } } ] })");
+    EXPECT_EQ(BuildFile(faulty), Build(faulty));
+    content.Write("scenes/T.scene.json", faulty);
+    const std::string field = "scenes/T.scene.json: object \"a\": field \"SfProbe.other\": ";
+    EXPECT_EQ(SceneFile::Check(content.Path("scenes/T.scene.json"), content.Dir()),
+              (std::vector<std::string>{field + "dangling reference to \"nobody\"",
+                                        field + "expected { \"ref\": \"id\" } or null",
+                                        field + "dangling reference to \"\"",
+                                        field + "unknown key \"ref2\" in a reference"}));
+
+    ASSERT_EQ(Build(text), "");
     SceneObject* a = ById("a");
     SceneObject* b = ById("b");
     auto* pa = On<SfProbe>("a");
