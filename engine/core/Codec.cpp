@@ -74,7 +74,7 @@ bool ReadObjectRefFrom(const J& j, ReadContext& ctx, SceneObject*& object, std::
     std::optional<std::string_view> other;
     if (json::IsObject(j))
         json::ForEachMember(j, [&](std::string_view key, const J& value) {
-            if (key == "ref") ref = &value;
+            if (key == kReferenceKey) ref = &value;
             else if (key == "component") component = &value;
             else if (!other) other = key;
         });

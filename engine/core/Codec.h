@@ -375,6 +375,8 @@ struct Codec<AssetRef> {
 };
 
 // References: { "ref": "id" } or { "ref": "id", "component": "Type" }, null for none.
+/// The key that names a reference's target.
+inline constexpr std::string_view kReferenceKey = "ref";
 bool ReadObjectRef(const Json& j, ReadContext& ctx, SceneObject*& object, std::string& componentType,
                    std::string& err);
 bool ReadObjectRef(const JsonValue& j, ReadContext& ctx, SceneObject*& object, std::string& componentType,

@@ -43,14 +43,14 @@ std::size_t ClassOf(std::size_t size) { return (size + kGranule - 1) / kGranule 
 void* ComponentPool::Allocate(std::size_t size) {
     if (size == 0 || size > kMaxPooled) return ::operator new(size, std::align_val_t(kAlign));
     std::size_t index = ClassOf(size);
+    const std::size_t block = (index + 1) * kGranule;
     SizeClass& sc = P().classes[index];
-    P().inUse += (index + 1) * kGranule;
+    P().inUse += block;
     if (sc.free) {
         FreeNode* node = sc.free;
         sc.free = node->next;
         return node;
     }
-    std::size_t block = (index + 1) * kGranule;
     if (sc.cursor == nullptr || sc.cursor + block > sc.end) {
         char* slab = static_cast<char*>(::operator new(kSlabBytes, std::align_val_t(kAlign)));
         P().slabs.push_back(slab);
@@ -68,8 +68,9 @@ void ComponentPool::Free(void* p, std::size_t size) {
         ::operator delete(p, std::align_val_t(kAlign));
         return;
     }
-    SizeClass& sc = P().classes[ClassOf(size)];
-    P().inUse -= (ClassOf(size) + 1) * kGranule;
+    const std::size_t index = ClassOf(size);
+    SizeClass& sc = P().classes[index];
+    P().inUse -= (index + 1) * kGranule;
     auto* node = static_cast<FreeNode*>(p);
     node->next = sc.free;
     sc.free = node;

@@ -357,9 +357,6 @@ struct KnownType {
 };
 
 /// A field read but not yet set. Kept small: a large scene holds several for every object.
-// The one key of a plain reference, as the reference codec reads it.
-constexpr std::string_view kReferenceKey = "ref";
-
 struct PendingField {
     Component* component;  // its Type() names the field in faults
     const FieldInfo* field;
