@@ -5,6 +5,7 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
 
+#include <cstdint>
 #include <unordered_map>
 #include <vector>
 
@@ -27,18 +28,23 @@ Component::~Component() = default;
 const TypeInfo* Component::Type() const { return Numbers().types[typeNumber]; }
 
 void Component::SetType(const TypeInfo* info) {
-    // A scene's components come in few types, often one after another.
-    static const TypeInfo* last = nullptr;
-    static uint16_t lastNumber = 0;
-    if (info == last) {
-        typeNumber = lastNumber;
+    // A scene's components come in few types, mixed on each object: a small table of the types
+    // met last, one slot per address, spares the hash for nearly every one.
+    struct Recent {
+        const TypeInfo* info = nullptr;
+        uint16_t number = 0;  // a class that never registered: null, number 0
+    };
+    static Recent recent[16];
+    Recent& slot = recent[(reinterpret_cast<std::uintptr_t>(info) >> 4) & 15];
+    if (slot.info == info) {
+        typeNumber = slot.number;
         return;
     }
     TypeNumbers& table = Numbers();
     auto [at, added] = table.numbers.try_emplace(info, static_cast<uint16_t>(table.types.size()));
     if (added) table.types.push_back(info);
-    last = info;
-    lastNumber = typeNumber = at->second;
+    slot = {info, at->second};
+    typeNumber = at->second;
 }
 
 Transform& Component::GetTransform() const { return owner->GetTransform(); }

@@ -22,6 +22,7 @@ enum TickFlags : uint8_t {
     kTickFrame = 1,
     kTickPhysics = 2,
     kTickAfterFrame = 4,
+    kTickStart = 8,  // overrides OnStart: waits in the start queue for its first frame
 };
 
 class Component : public Tracked {
@@ -100,7 +101,7 @@ private:
     std::unique_ptr<Schedule> schedule;
 };
 
-/// Which per-frame callbacks T overrides, found at compile time from the member types.
+/// Which per-frame callbacks (and OnStart) T overrides, found at compile time from the member types.
 template <class T>
 constexpr uint8_t TickMaskOf() {
     uint8_t mask = 0;
@@ -109,6 +110,7 @@ constexpr uint8_t TickMaskOf() {
         mask |= kTickPhysics;
     if constexpr (!std::is_same_v<decltype(&T::OnAfterFrame), decltype(&Component::OnAfterFrame)>)
         mask |= kTickAfterFrame;
+    if constexpr (!std::is_same_v<decltype(&T::OnStart), decltype(&Component::OnStart)>) mask |= kTickStart;
     return mask;
 }
 

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 
 namespace locura {
 
@@ -17,6 +18,8 @@ public:
     static constexpr uint32_t kInPlace = 3;
 
     ComponentList() = default;
+    /// A list that starts with `first`, as every object's starts with its transform.
+    explicit ComponentList(Component* first) : count(1) { new (local) Owned(first); }
     ComponentList(const ComponentList&) = delete;
     ComponentList& operator=(const ComponentList&) = delete;
     ~ComponentList();

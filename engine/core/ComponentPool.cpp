@@ -32,34 +32,35 @@ struct Pools {
     }
 };
 
-Pools& P() {
-    static Pools pools;
-    return pools;
-}
+// Constant-initialised, not a function's static: every object and component of a load comes
+// through here, and a guard asked on each of them cost more than the bump itself.
+constinit Pools pools;
 
 std::size_t ClassOf(std::size_t size) { return (size + kGranule - 1) / kGranule - 1; }
+
+[[gnu::noinline]] void* NewSlab(SizeClass& sc, std::size_t block) {
+    char* slab = static_cast<char*>(::operator new(kSlabBytes, std::align_val_t(kAlign)));
+    pools.slabs.push_back(slab);
+    sc.cursor = slab + block;
+    sc.end = slab + kSlabBytes;
+    return slab;
+}
 } // namespace
 
 void* ComponentPool::Allocate(std::size_t size) {
     if (size == 0 || size > kMaxPooled) return ::operator new(size, std::align_val_t(kAlign));
-    std::size_t index = ClassOf(size);
+    const std::size_t index = ClassOf(size);
     const std::size_t block = (index + 1) * kGranule;
-    SizeClass& sc = P().classes[index];
-    P().inUse += block;
-    if (sc.free) {
-        FreeNode* node = sc.free;
+    SizeClass& sc = pools.classes[index];
+    pools.inUse += block;
+    if (FreeNode* node = sc.free) {
         sc.free = node->next;
         return node;
     }
-    if (sc.cursor == nullptr || sc.cursor + block > sc.end) {
-        char* slab = static_cast<char*>(::operator new(kSlabBytes, std::align_val_t(kAlign)));
-        P().slabs.push_back(slab);
-        sc.cursor = slab;
-        sc.end = slab + kSlabBytes;
-    }
-    void* p = sc.cursor;
-    sc.cursor += block;
-    return p;
+    char* at = sc.cursor;
+    if (static_cast<std::size_t>(sc.end - at) < block) return NewSlab(sc, block);
+    sc.cursor = at + block;
+    return at;
 }
 
 void ComponentPool::Free(void* p, std::size_t size) {
@@ -69,13 +70,13 @@ void ComponentPool::Free(void* p, std::size_t size) {
         return;
     }
     const std::size_t index = ClassOf(size);
-    SizeClass& sc = P().classes[index];
-    P().inUse -= (index + 1) * kGranule;
+    SizeClass& sc = pools.classes[index];
+    pools.inUse -= (index + 1) * kGranule;
     auto* node = static_cast<FreeNode*>(p);
     node->next = sc.free;
     sc.free = node;
 }
 
-std::size_t ComponentPool::BytesInUse() { return P().inUse; }
+std::size_t ComponentPool::BytesInUse() { return pools.inUse; }
 
 } // namespace locura

@@ -5,20 +5,24 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
 
-#include <unordered_set>
+#include <cstdint>
+#include <deque>
+#include <unordered_map>
 
 namespace locura {
 namespace {
-/// One copy of each tag text, for good: objects point at it.
-const std::string* SharedTag(std::string value) {
-    static const std::string none;
-    if (value.empty()) return &none;
-    static auto* const tags = new std::unordered_set<std::string>;
-    return &*tags->insert(std::move(value)).first;
+/// Tag texts by number, for good: objects keep two bytes, and "" is number 0.
+struct TagTable {
+    std::deque<std::string> texts{std::string()};  // a deque: its texts never move
+    std::unordered_map<std::string_view, uint16_t> numbers{{std::string_view(), 0}};
+};
+TagTable& Tags() {
+    static auto* const tags = new TagTable;
+    return *tags;
 }
 } // namespace
 
-SceneObject::SceneObject(Scene* scene, std::string name) : scene(scene), name(std::move(name)), tag(SharedTag({})) {
+SceneObject::SceneObject(Scene* scene, std::string name) : scene(scene), name(std::move(name)) {
     transform.owner = this;
     // Every object needs it; looking the type up by its type_index hashes the class name.
     static uint16_t transformNumber = 0;
@@ -27,14 +31,30 @@ SceneObject::SceneObject(Scene* scene, std::string name) : scene(scene), name(st
         transformNumber = transform.typeNumber;
     }
     transform.typeNumber = transformNumber;
-    components.push_back(ComponentList::Owned(&transform));
 }
 
 SceneObject::~SceneObject() {
     (void)components.begin()->release();  // the transform is a member
 }
 
-void SceneObject::SetTag(std::string value) { tag = SharedTag(std::move(value)); }
+const std::string& SceneObject::Tag() const { return Tags().texts[tag]; }
+
+bool SceneObject::CompareTag(std::string_view value) const { return Tags().texts[tag] == value; }
+
+void SceneObject::SetTag(std::string value) {
+    TagTable& tags = Tags();
+    if (auto known = tags.numbers.find(value); known != tags.numbers.end()) {
+        tag = known->second;
+        return;
+    }
+    if (tags.texts.size() > UINT16_MAX) {
+        Log::Error("Too many tags: \"" + value + "\" not set on \"" + name + "\"");
+        return;
+    }
+    const auto number = static_cast<uint16_t>(tags.texts.size());
+    tags.numbers.emplace(tags.texts.emplace_back(std::move(value)), number);
+    tag = number;
+}
 
 SceneObject* SceneObject::Parent() const {
     Transform* p = transform.Parent();

@@ -29,9 +29,9 @@ public:
     /// The object's id in the scene or prefab file it came from ("" for objects made in code).
     std::string_view FileId() const { return fileId.View(); }
     void SetFileId(std::string_view value) { fileId.Assign(value); }
-    const std::string& Tag() const { return *tag; }
+    const std::string& Tag() const;
     void SetTag(std::string value);
-    bool CompareTag(std::string_view value) const { return *tag == value; }
+    bool CompareTag(std::string_view value) const;
     int Layer() const { return layer; }
     void SetLayer(int value) { layer = value < 0 ? 0 : (value > 31 ? 31 : value); }
 
@@ -85,14 +85,14 @@ private:
     bool activeSelf = true;
     bool survives = false;
     bool destroyQueued = false;
-    int layer = 0;
-    Scene* scene;  // never null: it knows the world
+    uint8_t layer = 0;
+    uint16_t tag = 0;  // a number for its text: a game has a handful of tags, most objects none
+    Scene* scene;      // never null: it knows the world
     std::string name;
     ShortText fileId;
-    const std::string* tag;  // shared: a game has a handful of tags and most objects have none
     // Before the list, so that it outlives the components a destructor of theirs may ask it of.
     mutable Transform transform;
-    ComponentList components;  // the transform first, not owned by it
+    ComponentList components{&transform};  // the transform first, not owned by it
 };
 
 template <class T>

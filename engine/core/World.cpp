@@ -9,6 +9,7 @@ namespace locura {
 namespace {
 World* current = nullptr;
 constexpr uint8_t kListBits[3] = {kTickFrame, kTickPhysics, kTickAfterFrame};
+constexpr uint8_t kStartsOrTicks = kTickFrame | kTickPhysics | kTickAfterFrame | kTickStart;
 
 // By index: a hook may add a system (a canvas going live adds the event system), which
 // would invalidate iterators; a system added mid-loop joins at once.
@@ -189,6 +190,8 @@ void World::ActivateKnown(Component* c, uint64_t& since) {
     c->activeAndEnabled = true;
     if (c->started)
         for (int list = 0; list < 3; ++list) AddTick(c, list);
+    else if (!(c->tickMask & kStartsOrTicks))
+        c->started = true;  // its first frame would call nothing: most of a loaded scene
     else if (!c->startQueued) {
         c->startQueued = true;
         startQueue.push_back(c);
@@ -454,8 +457,8 @@ std::vector<SceneObject*> World::AdoptStaged(Scene& staging, Scene* target, Scen
 
 void World::GoLive(Scene& scene) {
     scene.live = true;
-    // Nearly every component of the scene queues to start: room for a few an object at once,
-    // rather than a queue that doubles (and copies itself) a dozen times in a large scene.
+    // Components that start or tick queue for their first frame: room for a few an object at
+    // once (untouched room costs no page), not a queue that doubles and copies itself.
     constexpr size_t kComponentsPerObject = 3;
     startQueue.reserve(startQueue.size() + scene.ObjectCount() * kComponentsPerObject);
     // A snapshot: callbacks may move roots to the survivors or destroy them meanwhile.

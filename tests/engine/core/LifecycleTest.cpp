@@ -130,7 +130,7 @@ TEST_F(Lifecycle, DeferredDestroyWaitsForEndOfFrame) {
 
 TEST_F(Lifecycle, OnlyOverridersAreTicked) {
     EXPECT_EQ(TickMaskOf<Idle>(), 0);
-    EXPECT_EQ(TickMaskOf<Recorder>(), kTickFrame | kTickPhysics | kTickAfterFrame);
+    EXPECT_EQ(TickMaskOf<Recorder>(), kTickFrame | kTickPhysics | kTickAfterFrame | kTickStart);
 }
 
 TEST_F(Lifecycle, TimeScaleZeroStopsGameClockAndPhysics) {
