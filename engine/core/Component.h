@@ -87,8 +87,8 @@ private:
     int TickSlot(int list) const { return schedule ? schedule->tickSlot[list] : -1; }
     void SetType(const TypeInfo* info);
 
-    // The flags and the type's number in the room Tracked leaves after its own. A scene holds
-    // tens of thousands of components: 40 bytes each.
+    // The flags and the type's number in the four bytes after Tracked's. A scene holds tens of
+    // thousands of components: 32 bytes each.
     bool enabled : 1 = true;
     bool activeAndEnabled : 1 = false;
     bool created : 1 = false;

@@ -1,61 +1,49 @@
 #include "engine/core/Ref.h"
 
-#include <memory>
+#include "engine/core/Log.h"
+
+#include <cstdlib>
+#include <cstring>
 #include <new>
-#include <vector>
 
 namespace locura {
+
+// Zero until used: the table costs a page for every 512 blocks touched, nothing before.
+Lifeline::Token* Lifeline::blocks[Lifeline::kBlocks];
+
 namespace {
-
-// Tokens are 8 bytes: from blocks of a free list rather than a 32-byte heap chunk each. Game
-// thread only, as the Refs are. Blocks are never handed back; they serve the next load.
-class TokenPool {
-public:
-    void* Take() {
-        if (!free) Grow();
-        Slot* slot = free;
-        free = slot->next;
-        return slot;
-    }
-    void Give(void* at) {
-        auto* slot = static_cast<Slot*>(at);
-        slot->next = free;
-        free = slot;
-    }
-
-private:
-    union Slot {
-        Slot* next;
-        alignas(Lifeline) unsigned char bytes[8];
-    };
-    static constexpr size_t kSlotsPerBlock = 512;  // a page
-
-    void Grow() {
-        blocks.push_back(std::make_unique<Slot[]>(kSlotsPerBlock));
-        Slot* block = blocks.back().get();
-        for (size_t i = kSlotsPerBlock; i-- > 0;) Give(&block[i]);
-    }
-
-    Slot* free = nullptr;
-    std::vector<std::unique_ptr<Slot[]>> blocks;
-};
-
-// Never destroyed: a Ref held by a static may let go of its token during exit.
-TokenPool& Pool() {
-    static TokenPool* const pool = new TokenPool;
-    return *pool;
-}
-
+// Tokens are 8 bytes: from blocks of a page rather than a 32-byte heap chunk each, numbered so
+// that a holder keeps four bytes. Game thread only, as the Refs are. Blocks are never handed
+// back; they serve the next load. A free token holds the number of the next free one; number 0
+// stays unused: it means "no token".
+uint32_t freeTokens = 0;
+uint32_t blocksUsed = 0;
 } // namespace
 
-Lifeline::Token* Lifeline::NewToken() {
-    static_assert(sizeof(Token) <= 8 && alignof(Token) <= alignof(Lifeline));
-    return new (Pool().Take()) Token();
+uint32_t Lifeline::NewToken() {
+    static_assert(sizeof(Token) == 8);
+    constexpr uint32_t perBlock = 1u << kPerBlockBits;
+    if (!freeTokens) {
+        if (blocksUsed == kBlocks) {
+            Log::Error("Out of reference tokens: more than 16 million targets referred to at once");
+            std::abort();
+        }
+        blocks[blocksUsed] = static_cast<Token*>(::operator new(perBlock * sizeof(Token)));
+        const uint32_t first = blocksUsed++ * perBlock;
+        for (uint32_t i = perBlock; i-- > 0;)
+            if (first + i) FreeToken(first + i);
+    }
+    const uint32_t number = freeTokens;
+    std::memcpy(&freeTokens, &At(number), sizeof freeTokens);
+    new (&At(number)) Token();
+    return number;
 }
 
-void Lifeline::FreeToken(Token* t) {
-    t->~Token();
-    Pool().Give(t);
+void Lifeline::FreeToken(uint32_t number) {
+    Token* token = &At(number);
+    token->~Token();
+    std::memcpy(static_cast<void*>(token), &freeTokens, sizeof freeTokens);
+    freeTokens = number;
 }
 
 } // namespace locura

@@ -9,14 +9,15 @@ namespace locura {
 
 /// A share of the token that says whether a target still lives. Copies share one token, counted
 /// by hand: objects, components and their Refs live on the game thread only, so the count needs
-/// no atomics, and a handle is one pointer.
+/// no atomics. A handle is the token's number, not its address: a target keeps four bytes for
+/// it beside its flags, where a pointer would take eight of a scene's tens of thousands.
 class Lifeline {
 public:
     Lifeline() = default;
     Lifeline(const Lifeline& other) : token(other.token) {
-        if (token) ++token->holders;
+        if (token) ++At(token).holders;
     }
-    Lifeline(Lifeline&& other) noexcept : token(std::exchange(other.token, nullptr)) {}
+    Lifeline(Lifeline&& other) noexcept : token(std::exchange(other.token, 0)) {}
     Lifeline& operator=(Lifeline other) noexcept {
         std::swap(token, other.token);
         return *this;
@@ -24,8 +25,8 @@ public:
     ~Lifeline() { Release(token); }
 
     /// True while the target lives.
-    bool Alive() const { return token && token->alive; }
-    void Reset() { Release(std::exchange(token, nullptr)); }
+    bool Alive() const { return token && At(token).alive; }
+    void Reset() { Release(std::exchange(token, 0)); }
 
 private:
     friend class Tracked;
@@ -33,15 +34,23 @@ private:
         uint32_t holders = 1;
         bool alive = true;
     };
-    explicit Lifeline(Token* shared) : token(shared) { ++token->holders; }
+    // Tokens sit in blocks of a page; a number names its block and its place there (0: none).
+    static constexpr uint32_t kPerBlockBits = 9;
+    static constexpr uint32_t kBlocks = 1u << 15;  // 16 million tokens at once
+    static Token* blocks[kBlocks];
+    static Token& At(uint32_t number) {
+        return blocks[number >> kPerBlockBits][number & ((1u << kPerBlockBits) - 1)];
+    }
+
+    explicit Lifeline(uint32_t shared) : token(shared) { ++At(token).holders; }
     /// A fresh token with one holder, and the way back: from a pool of its own, since a load
     /// makes one for every object a field refers to.
-    static Token* NewToken();
-    static void FreeToken(Token* t);
-    static void Release(Token* t) {
-        if (t && --t->holders == 0) FreeToken(t);
+    static uint32_t NewToken();
+    static void FreeToken(uint32_t number);
+    static void Release(uint32_t number) {
+        if (number && --At(number).holders == 0) FreeToken(number);
     }
-    Token* token = nullptr;
+    uint32_t token = 0;
 };
 
 /// Base of everything a Ref can point at: carries the token that dies with the target. The
@@ -49,16 +58,15 @@ private:
 /// points at (most of a loaded scene) never allocate one.
 class Tracked {
 public:
-    Tracked() = default;
+    Tracked() : life(0), ended(false) {}
     Tracked(const Tracked&) = delete;
     Tracked& operator=(const Tracked&) = delete;
-
 
     bool IsDestroyed() const { return ended; }
     /// Empty once destroyed: a Ref taken then reads empty at once.
     Lifeline Lifetime() const {
         if (ended) return {};
-        if (!life) life = Lifeline::NewToken();  // the target's own share
+        if (!life) life = Lifeline::NewToken() & kLifeMask;  // the target's own share
         return Lifeline(life);
     }
 
@@ -72,15 +80,18 @@ protected:
         EndToken();
     }
 
-    // Kept small and first: a derived class packs its own flags into the room after `ended`.
+    // Four bytes and first: a derived class packs its own flags into the room after them.
 private:
+    static constexpr uint32_t kLifeMask = (1u << 31) - 1;
     void EndToken() {
         if (!life) return;
-        life->alive = false;
-        Lifeline::Release(std::exchange(life, nullptr));
+        Lifeline::At(life).alive = false;
+        const uint32_t number = life;
+        life = 0;
+        Lifeline::Release(number);
     }
-    mutable Lifeline::Token* life = nullptr;
-    bool ended = false;
+    mutable uint32_t life : 31;
+    uint32_t ended : 1;
 };
 
 template <class T>

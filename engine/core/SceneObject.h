@@ -33,7 +33,7 @@ public:
     void SetTag(std::string value);
     bool CompareTag(std::string_view value) const;
     int Layer() const { return layer; }
-    void SetLayer(int value) { layer = value < 0 ? 0 : (value > 31 ? 31 : value); }
+    void SetLayer(int value) { layer = static_cast<uint8_t>(value < 0 ? 0 : (value > 31 ? 31 : value)); }
 
     bool ActiveSelf() const { return activeSelf; }
     /// Active itself and every ancestor active.
@@ -81,12 +81,12 @@ private:
     void RefreshActive(bool wasActive);
     void SetLiveRecursive(bool live);
 
-    // The flags first, in the room Tracked leaves after its own.
-    bool activeSelf = true;
-    bool survives = false;
-    bool destroyQueued = false;
-    uint8_t layer = 0;
-    uint16_t tag = 0;  // a number for its text: a game has a handful of tags, most objects none
+    // The flags, layer and tag first, in the four bytes after Tracked's.
+    bool activeSelf : 1 = true;
+    bool survives : 1 = false;
+    bool destroyQueued : 1 = false;
+    uint8_t layer : 5 = 0;  // 0 to 31
+    uint16_t tag = 0;       // a number for its text: a game has a handful of tags, most objects none
     Scene* scene;      // never null: it knows the world
     std::string name;
     ShortText fileId;

@@ -128,6 +128,42 @@ TEST_F(Lifecycle, DeferredDestroyWaitsForEndOfFrame) {
     EXPECT_EQ(world.ActiveScene().ObjectCount(), 0u);
 }
 
+struct FrameOnly : Component {
+    void OnFrame() override {
+        if (journal) journal->push_back("f:frame");
+    }
+};
+struct StartOnly : Component {
+    void OnStart() override {
+        if (journal) journal->push_back("s:start");
+    }
+};
+
+// Only a component that starts or ticks waits for its first frame; one that does neither is
+// done at once, and still behaves as any other when switched off and on again.
+TEST_F(Lifecycle, OnlyComponentsThatStartOrTickWaitForTheirFirstFrame) {
+    SceneObject* o = Make("a");
+    auto* idle = o->AddComponent<Idle>();
+    o->AddComponent<FrameOnly>();
+    o->AddComponent<StartOnly>();
+    EXPECT_EQ(TickMaskOf<StartOnly>(), kTickStart);
+    EXPECT_EQ(world.PendingStarts(), 2u) << "the frame-only and the start-only component";
+    EXPECT_TRUE(idle->IsActiveAndEnabled());
+    StepFrames(1);
+    EXPECT_EQ(lines, (std::vector<std::string>{"s:start", "f:frame"}));
+    EXPECT_EQ(world.PendingStarts(), 0u);
+    lines.clear();
+    idle->SetEnabled(false);
+    EXPECT_FALSE(idle->IsActiveAndEnabled());
+    o->SetActive(false);
+    o->SetActive(true);
+    idle->SetEnabled(true);
+    EXPECT_TRUE(idle->IsActiveAndEnabled());
+    EXPECT_EQ(world.PendingStarts(), 0u) << "nothing starts twice";
+    StepFrames(1);
+    EXPECT_EQ(lines, (std::vector<std::string>{"f:frame"}));
+}
+
 TEST_F(Lifecycle, OnlyOverridersAreTicked) {
     EXPECT_EQ(TickMaskOf<Idle>(), 0);
     EXPECT_EQ(TickMaskOf<Recorder>(), kTickFrame | kTickPhysics | kTickAfterFrame | kTickStart);

@@ -96,6 +96,55 @@ TEST_F(SceneObjectTest, TagsAreSetReadAndClearedPerObject) {
     EXPECT_EQ(world.FindWithTag("Enemy"), nullptr);
 }
 
+// Layer, tag and the active flags share one word of the object: setting one keeps the others.
+TEST_F(SceneObjectTest, LayerTagAndFlagsAreKeptApart) {
+    SceneObject* o = Make("o");
+    struct Case {
+        int layer;
+        int kept;
+    };
+    for (Case c : {Case{-3, 0}, Case{0, 0}, Case{17, 17}, Case{31, 31}, Case{32, 31}, Case{1000, 31}}) {
+        o->SetTag("Lamp");
+        o->SetActive(false);
+        o->SetLayer(c.layer);
+        EXPECT_EQ(o->Layer(), c.kept) << c.layer;
+        EXPECT_EQ(o->Tag(), "Lamp") << c.layer;
+        EXPECT_FALSE(o->ActiveSelf()) << c.layer;
+        o->SetActive(true);
+        o->SetTag("");
+        EXPECT_EQ(o->Layer(), c.kept) << c.layer;
+        EXPECT_TRUE(o->ActiveSelf() && !o->PendingDestroy() && !o->SurvivesLoads()) << c.layer;
+    }
+}
+
+// References name their target's token by number, in blocks of 512: many targets, freed and
+// made again in a mixed order, each read as alive or gone as their own target is.
+TEST_F(SceneObjectTest, ReferencesToManyTargetsReadTheirOwnTargetOnly) {
+    constexpr int kCount = 1300;  // past two blocks of tokens
+    std::vector<SceneObject*> objects;
+    std::vector<Ref<SceneObject>> refs;
+    for (int i = 0; i < kCount; ++i) {
+        objects.push_back(Make("o" + std::to_string(i)));
+        refs.emplace_back(objects.back());
+    }
+    for (int i = 0; i < kCount; i += 3) world.DestroyNow(objects[i]);
+    std::vector<Ref<SceneObject>> copies(refs.begin(), refs.end());
+    refs.clear();  // every destroyed target's token goes back now, the live ones stay held
+    std::vector<Ref<SceneObject>> later;
+    for (int i = 0; i < kCount / 2; ++i) later.emplace_back(Make("later" + std::to_string(i)));
+    for (int i = 0; i < kCount; ++i) {
+        EXPECT_EQ(copies[i].Get(), i % 3 ? objects[i] : nullptr) << i;
+        if (i % 3) {
+            EXPECT_EQ(copies[i]->Name(), "o" + std::to_string(i));
+        }
+    }
+    for (int i = 0; i < kCount / 2; ++i) ASSERT_TRUE(later[i]) << i;
+    world.DestroyNow(later.front().Get());
+    EXPECT_FALSE(later.front());
+    EXPECT_TRUE(later.back());
+    EXPECT_EQ(copies[1].Get(), objects[1]);
+}
+
 TEST_F(SceneObjectTest, FileIdsOfEveryLengthAreSetReadAndCleared) {
     SceneObject* o = Make("o");
     EXPECT_EQ(o->FileId(), "");
