@@ -23,7 +23,32 @@ TypeNumbers& Numbers() {
 }
 } // namespace
 
-Component::~Component() = default;
+/// The schedules of the components that tick or run routines. Never destroyed: a component
+/// held by a static may go during exit.
+struct Component::ScheduleTable {
+    std::unordered_map<const Component*, Schedule> byComponent;
+};
+Component::ScheduleTable& Component::Schedules() {
+    static auto* const table = new ScheduleTable;
+    return *table;
+}
+
+Component::~Component() {
+    if (hasSchedule) Schedules().byComponent.erase(this);
+}
+
+Component::Schedule& Component::MadeSchedule() {
+    if (hasSchedule) return *FindSchedule();
+    hasSchedule = true;
+    return Schedules().byComponent[this];
+}
+
+Component::Schedule* Component::FindSchedule() const { return &Schedules().byComponent.find(this)->second; }
+
+int Component::RunningRoutineCount() const {
+    const Schedule* s = ScheduleOrNull();
+    return s ? static_cast<int>(s->routines.size()) : 0;
+}
 
 const TypeInfo* Component::Type() const { return Numbers().types[typeNumber]; }
 

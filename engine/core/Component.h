@@ -49,7 +49,7 @@ public:
     uint64_t StartRoutine(Routine routine);
     void StopRoutine(uint64_t id);
     void StopAllRoutines();
-    int RunningRoutineCount() const { return schedule ? static_cast<int>(schedule->routines.size()) : 0; }
+    int RunningRoutineCount() const;
 
     template <class T> T* GetComponent() const;
 
@@ -75,30 +75,32 @@ private:
     friend struct TypeInfo;
 
     /// Where the component sits in each tick list, and its routines: only a component that ticks
-    /// or starts a routine needs them, and most of a loaded scene's components do neither.
+    /// or starts a routine needs them, and most of a loaded scene's components do neither, so
+    /// they are kept apart from it, found by the component's address.
     struct Schedule {
         int tickSlot[3] = {-1, -1, -1};
         std::vector<struct RoutineSlot*> routines;
     };
-    Schedule& MadeSchedule() {
-        if (!schedule) schedule = std::make_unique<Schedule>();
-        return *schedule;
-    }
-    int TickSlot(int list) const { return schedule ? schedule->tickSlot[list] : -1; }
+    struct ScheduleTable;
+    static ScheduleTable& Schedules();
+    Schedule& MadeSchedule();
+    Schedule* ScheduleOrNull() const { return hasSchedule ? FindSchedule() : nullptr; }
+    Schedule* FindSchedule() const;
+    int TickSlot(int list) const { return hasSchedule ? FindSchedule()->tickSlot[list] : -1; }
     void SetType(const TypeInfo* info);
 
     // The flags and the type's number in the four bytes after Tracked's. A scene holds tens of
-    // thousands of components: 32 bytes each.
+    // thousands of components: 24 bytes each.
     bool enabled : 1 = true;
     bool activeAndEnabled : 1 = false;
     bool created : 1 = false;
     bool started : 1 = false;
     bool startQueued : 1 = false;
     bool destroyed : 1 = false;
+    bool hasSchedule : 1 = false;
     uint8_t tickMask = 0;
     uint16_t typeNumber = 0;  // 0: a class that never registered
     SceneObject* owner = nullptr;
-    std::unique_ptr<Schedule> schedule;
 };
 
 /// Which per-frame callbacks (and OnStart) T overrides, found at compile time from the member types.

@@ -21,8 +21,9 @@ void Mark(RoutineSlot* slot, WaitKind kind, double target = 0) {
 } // namespace
 
 void RoutineScheduler::RemoveFromOwner(RoutineSlot* slot) {
-    if (!slot->owner || !slot->owner->schedule) return;
-    auto& list = slot->owner->schedule->routines;
+    Component::Schedule* schedule = slot->owner ? slot->owner->ScheduleOrNull() : nullptr;
+    if (!schedule) return;
+    auto& list = schedule->routines;
     list.erase(std::remove(list.begin(), list.end(), slot), list.end());
 }
 
@@ -156,8 +157,9 @@ void RoutineScheduler::Cancel(RoutineSlot* slot) {
 }
 
 void RoutineScheduler::Stop(Component* owner, uint64_t id) {
-    if (!owner || id == 0 || !owner->schedule) return;
-    for (RoutineSlot* slot : owner->schedule->routines)
+    Component::Schedule* schedule = owner && id ? owner->ScheduleOrNull() : nullptr;
+    if (!schedule) return;
+    for (RoutineSlot* slot : schedule->routines)
         if (slot->id == id) {
             Cancel(slot);
             return;
@@ -166,7 +168,8 @@ void RoutineScheduler::Stop(Component* owner, uint64_t id) {
 
 void RoutineScheduler::StopAll(Component* owner) {
     if (!owner) return;
-    while (owner->schedule && !owner->schedule->routines.empty()) Cancel(owner->schedule->routines.back());
+    Component::Schedule* schedule = owner->ScheduleOrNull();
+    while (schedule && !schedule->routines.empty()) Cancel(schedule->routines.back());
 }
 
 bool RoutineScheduler::IsDue(const RoutineSlot& slot) const {

@@ -9,7 +9,8 @@ namespace locura {
 namespace {
 World* current = nullptr;
 constexpr uint8_t kListBits[3] = {kTickFrame, kTickPhysics, kTickAfterFrame};
-constexpr uint8_t kStartsOrTicks = kTickFrame | kTickPhysics | kTickAfterFrame | kTickStart;
+constexpr uint8_t kAllTicks = kTickFrame | kTickPhysics | kTickAfterFrame;
+constexpr uint8_t kStartsOrTicks = kAllTicks | kTickStart;
 
 // By index: a hook may add a system (a canvas going live adds the event system), which
 // would invalidate iterators; a system added mid-loop joins at once.
@@ -101,8 +102,7 @@ void World::RunStarts() {
         if (c->destroyed || !c->activeAndEnabled || c->started) continue;
         c->started = true;
         c->OnStart();
-        if (c->activeAndEnabled && !c->destroyed)
-            for (int list = 0; list < 3; ++list) AddTick(c, list);
+        if (c->activeAndEnabled && !c->destroyed) AddTicks(c);
     }
 }
 
@@ -131,31 +131,43 @@ void World::AtEndOfFrame(std::function<void()> action) { endOfFrame.push_back(st
 
 // ---------------------------------------------------------------- tick lists
 
-void World::AddTick(Component* c, int list) {
-    if (!(c->tickMask & kListBits[list]) || c->TickSlot(list) >= 0) return;
-    c->MadeSchedule().tickSlot[list] = static_cast<int>(ticks[list].size());
-    ticks[list].push_back(c);
+void World::AddTicks(Component* c) {
+    if (!(c->tickMask & kAllTicks)) return;
+    Component::Schedule& schedule = c->MadeSchedule();
+    for (int list = 0; list < 3; ++list) {
+        if (!(c->tickMask & kListBits[list]) || schedule.tickSlot[list] >= 0) continue;
+        schedule.tickSlot[list] = static_cast<int>(ticks[list].size());
+        ticks[list].push_back(c);
+        tickSchedules[list].push_back(&schedule);
+    }
 }
 
-void World::RemoveTick(Component* c, int list) {
-    int slot = c->TickSlot(list);
-    if (slot < 0) return;
-    ticks[list][static_cast<size_t>(slot)] = nullptr;
-    c->schedule->tickSlot[list] = -1;
-    ticksDirty[list] = true;
+void World::RemoveTicks(Component* c) {
+    Component::Schedule* schedule = c->ScheduleOrNull();
+    if (!schedule) return;
+    for (int list = 0; list < 3; ++list) {
+        const int slot = schedule->tickSlot[list];
+        if (slot < 0) continue;
+        ticks[list][static_cast<size_t>(slot)] = nullptr;
+        schedule->tickSlot[list] = -1;
+        ticksDirty[list] = true;
+    }
 }
 
 void World::CompactTickLists() {
     for (int list = 0; list < 3; ++list) {
         if (!ticksDirty[list]) continue;
         auto& tick = ticks[list];
+        auto& schedules = tickSchedules[list];
         size_t j = 0;
-        for (Component* c : tick) {
-            if (!c) continue;
-            c->schedule->tickSlot[list] = static_cast<int>(j);
-            tick[j++] = c;
+        for (size_t i = 0; i < tick.size(); ++i) {
+            if (!tick[i]) continue;
+            schedules[i]->tickSlot[list] = static_cast<int>(j);
+            tick[j] = tick[i];
+            schedules[j++] = schedules[i];
         }
         tick.resize(j);
+        schedules.resize(j);
         ticksDirty[list] = false;
     }
 }
@@ -189,7 +201,7 @@ void World::ActivateKnown(Component* c, uint64_t& since) {
     }
     c->activeAndEnabled = true;
     if (c->started)
-        for (int list = 0; list < 3; ++list) AddTick(c, list);
+        AddTicks(c);
     else if (!(c->tickMask & kStartsOrTicks))
         c->started = true;  // its first frame would call nothing: most of a loaded scene
     else if (!c->startQueued) {
@@ -211,7 +223,7 @@ bool World::StillActive(const SceneObject& object, uint64_t& since) const {
 void World::DeactivateComponent(Component* c) {
     if (!c->activeAndEnabled) return;
     c->activeAndEnabled = false;
-    for (int list = 0; list < 3; ++list) RemoveTick(c, list);
+    RemoveTicks(c);
     c->OnDeactivated();
 }
 

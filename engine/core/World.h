@@ -135,8 +135,8 @@ private:
     void DestroyObjectTree(SceneObject* object);
     void UnloadScene(Scene& scene);
     void GoLive(Scene& scene);
-    void AddTick(Component* c, int list);
-    void RemoveTick(Component* c, int list);
+    void AddTicks(Component* c);
+    void RemoveTicks(Component* c);
     void PropagateFrom(SceneObject& object, bool active, uint64_t since);
     void ActivateKnown(Component* c, uint64_t& since);
     bool StillActive(const SceneObject& object, uint64_t& since) const;
@@ -147,6 +147,9 @@ private:
     std::vector<std::unique_ptr<Scene>> unloaded;  // freed at the end of the frame
 
     std::vector<Component*> ticks[3];
+    // Beside each tick list, its components' schedules: compacting a list renumbers their slots
+    // without looking each one up.
+    std::vector<Component::Schedule*> tickSchedules[3];
     bool ticksDirty[3] = {false, false, false};
     std::vector<Component*> startQueue;
     // Counts the propagations of a change of activity: while it stands still, an object known
