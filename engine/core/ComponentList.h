@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <new>
 
@@ -19,20 +20,24 @@ public:
 
     ComponentList() = default;
     /// A list that starts with `first`, as every object's starts with its transform.
-    explicit ComponentList(Component* first) : count(1) { new (local) Owned(first); }
+    explicit ComponentList(Component* first) { new (words) Owned(first); }
     ComponentList(const ComponentList&) = delete;
     ComponentList& operator=(const ComponentList&) = delete;
     ~ComponentList();
 
-    size_t size() const { return count; }
-    bool empty() const { return count == 0; }
+    size_t size() const {
+        if (OnHeap()) return Heap().count;
+        return (Word(0) != 0) + (Word(1) != 0) + (Word(2) != 0);
+    }
+    bool empty() const { return size() == 0; }
     Owned* begin() { return Items(); }
-    Owned* end() { return Items() + count; }
+    Owned* end() { return Items() + size(); }
     const Owned* begin() const { return Items(); }
-    const Owned* end() const { return Items() + count; }
+    const Owned* end() const { return Items() + size(); }
     const Owned& operator[](size_t i) const { return Items()[i]; }
-    const Owned& back() const { return Items()[count - 1]; }
+    const Owned& back() const { return Items()[size() - 1]; }
 
+    /// `component` is never null: in place, the slots in use are the ones that are not.
     void push_back(Owned component);
     /// Frees the components from index `from` on that match, keeping the others' order.
     template <class Match> void RemoveIf(size_t from, Match match) {
@@ -40,18 +45,35 @@ public:
     }
 
 private:
-    bool OnHeap() const { return capacity > kInPlace; }
-    Owned* Items() { return OnHeap() ? heap : reinterpret_cast<Owned*>(local); }
-    const Owned* Items() const { return OnHeap() ? heap : reinterpret_cast<const Owned*>(local); }
+    // In place: up to three components and null in the slots not in use, so the list keeps no
+    // count of its own (an object is 8 bytes smaller). On the heap: the first word is the items'
+    // address with its lowest bit set (a component and the heap's blocks are never at an odd
+    // address), then the count and the room.
+    struct HeapPart {
+        std::uintptr_t taggedItems;
+        uint32_t count;
+        uint32_t capacity;
+    };
+    static_assert(sizeof(HeapPart) <= kInPlace * sizeof(Owned) && sizeof(Owned) == sizeof(std::uintptr_t));
+
+    std::uintptr_t Word(int i) const {
+        std::uintptr_t w;
+        std::memcpy(&w, words + i * sizeof w, sizeof w);
+        return w;
+    }
+    bool OnHeap() const { return Word(0) & 1; }
+    HeapPart Heap() const {
+        HeapPart h;
+        std::memcpy(&h, words, sizeof h);
+        return h;
+    }
+    void SetHeap(const HeapPart& h) { std::memcpy(words, &h, sizeof h); }
+    Owned* Items() { return OnHeap() ? reinterpret_cast<Owned*>(Word(0) & ~std::uintptr_t(1)) : reinterpret_cast<Owned*>(words); }
+    const Owned* Items() const { return const_cast<ComponentList*>(this)->Items(); }
     void Grow();
     void TruncateAt(Owned* first);
 
-    uint32_t count = 0;
-    uint32_t capacity = kInPlace;
-    union {
-        alignas(Owned) unsigned char local[kInPlace * sizeof(Owned)];
-        Owned* heap;
-    };
+    alignas(Owned) unsigned char words[kInPlace * sizeof(Owned)] = {};
 };
 
 } // namespace locura

@@ -77,6 +77,34 @@ TEST_F(SceneObjectTest, ComponentsPastTheInPlaceOnesKeepTheirOrderThroughDestroy
     EXPECT_EQ(lines, (std::vector<std::string>{"1:destroy", "2:destroy", "4:destroy", "5:destroy", "7:destroy"}));
 }
 
+// In place the list keeps no count: the slots in use are the ones not empty. Destroying any of
+// the few in place leaves the others in order, and the freed slot takes the next one added.
+TEST_F(SceneObjectTest, ComponentsInPlaceKeepTheirCountThroughDestroysAndAdds) {
+    struct Case {
+        int destroyed;
+        std::vector<std::string> left;
+    };
+    for (const Case& c : {Case{0, {"b"}}, Case{1, {"a"}}}) {
+        SceneObject* o = Make("o");
+        Noted* two[2] = {o->AddComponent<Noted>(), o->AddComponent<Noted>()};
+        two[0]->label = "a";
+        two[1]->label = "b";
+        ASSERT_EQ(o->Components().size(), 3u);
+        world.Destroy(two[c.destroyed]);
+        StepFrames(1);
+        EXPECT_EQ(o->Components().size(), 2u) << c.destroyed;
+        EXPECT_EQ(Labels(*o), c.left) << c.destroyed;
+        o->AddComponent<Noted>()->label = "c";
+        o->AddComponent<Noted>()->label = "d";  // the fourth: the list moves to the heap
+        std::vector<std::string> all = c.left;
+        all.insert(all.end(), {"c", "d"});
+        EXPECT_EQ(o->Components().size(), 4u) << c.destroyed;
+        EXPECT_EQ(Labels(*o), all) << c.destroyed;
+        EXPECT_EQ(o->Components()[0].get(), &o->GetTransform());
+        world.DestroyNow(o);
+    }
+}
+
 TEST_F(SceneObjectTest, TagsAreSetReadAndClearedPerObject) {
     SceneObject* a = Make("a");
     SceneObject* b = Make("b");
