@@ -22,7 +22,9 @@ enum TickFlags : uint8_t {
     kTickFrame = 1,
     kTickPhysics = 2,
     kTickAfterFrame = 4,
-    kTickStart = 8,  // overrides OnStart: waits in the start queue for its first frame
+    kTickStart = 8,       // overrides OnStart: waits in the start queue for its first frame
+    kTickCreate = 16,     // overrides OnCreate
+    kTickActivated = 32,  // overrides OnActivated
 };
 
 class Component : public Tracked {
@@ -103,7 +105,8 @@ private:
     SceneObject* owner = nullptr;
 };
 
-/// Which per-frame callbacks (and OnStart) T overrides, found at compile time from the member types.
+/// Which per-frame callbacks (and OnStart, OnCreate, OnActivated) T overrides, found at compile
+/// time from the member types: going live skips the calls that would do nothing.
 template <class T>
 constexpr uint8_t TickMaskOf() {
     uint8_t mask = 0;
@@ -113,6 +116,9 @@ constexpr uint8_t TickMaskOf() {
     if constexpr (!std::is_same_v<decltype(&T::OnAfterFrame), decltype(&Component::OnAfterFrame)>)
         mask |= kTickAfterFrame;
     if constexpr (!std::is_same_v<decltype(&T::OnStart), decltype(&Component::OnStart)>) mask |= kTickStart;
+    if constexpr (!std::is_same_v<decltype(&T::OnCreate), decltype(&Component::OnCreate)>) mask |= kTickCreate;
+    if constexpr (!std::is_same_v<decltype(&T::OnActivated), decltype(&Component::OnActivated)>)
+        mask |= kTickActivated;
     return mask;
 }
 

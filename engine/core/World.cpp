@@ -178,8 +178,7 @@ void World::OnComponentAdded(Component* c) {
     SceneObject& obj = *c->owner;
     if (!obj.scene || !obj.scene->live || !obj.ActiveInHierarchy()) return;
     uint64_t since = activityChanges;
-    c->created = true;
-    c->OnCreate();
+    Create(c);
     if (StillActive(obj, since)) ActivateKnown(c, since);
 }
 
@@ -194,11 +193,10 @@ void World::ActivateComponent(Component* c) {
 // `c`'s object was active in its hierarchy, in a live scene, when `since` was read.
 void World::ActivateKnown(Component* c, uint64_t& since) {
     if (c->destroyed || c->activeAndEnabled || !c->enabled || !StillActive(*c->owner, since)) return;
-    if (!c->created) {
-        c->created = true;
-        c->OnCreate();
-        if (c->destroyed || c->activeAndEnabled || !c->enabled || !StillActive(*c->owner, since)) return;
-    }
+    // A callback may destroy, switch off or activate it (or its object) meanwhile.
+    if (!c->created && Create(c) &&
+        (c->destroyed || c->activeAndEnabled || !c->enabled || !StillActive(*c->owner, since)))
+        return;
     c->activeAndEnabled = true;
     if (c->started)
         AddTicks(c);
@@ -208,7 +206,15 @@ void World::ActivateKnown(Component* c, uint64_t& since) {
         c->startQueued = true;
         startQueue.push_back(c);
     }
-    c->OnActivated();
+    if (c->tickMask & kTickActivated) c->OnActivated();
+}
+
+// Returns whether OnCreate ran: a class that does not override it has nothing to call.
+bool World::Create(Component* c) {
+    c->created = true;
+    if (!(c->tickMask & kTickCreate)) return false;
+    c->OnCreate();
+    return true;
 }
 
 // Every change of a live object's activity goes through PropagateActive, so while the count
@@ -240,10 +246,7 @@ void World::PropagateFrom(SceneObject& obj, bool activeNow, uint64_t since) {
             Component* c = comps[i].get();
             if (!StillActive(obj, since)) return;  // a callback switched us off again
             if (c->destroyed) continue;
-            if (!c->created) {
-                c->created = true;
-                c->OnCreate();
-            }
+            if (!c->created) Create(c);
             ActivateKnown(c, since);
         }
     } else {

@@ -139,6 +139,7 @@ private:
     void RemoveTicks(Component* c);
     void PropagateFrom(SceneObject& object, bool active, uint64_t since);
     void ActivateKnown(Component* c, uint64_t& since);
+    static bool Create(Component* c);
     bool StillActive(const SceneObject& object, uint64_t& since) const;
 
     std::vector<std::unique_ptr<Scene>> scenes;  // loaded, in load order

@@ -166,7 +166,8 @@ TEST_F(Lifecycle, OnlyComponentsThatStartOrTickWaitForTheirFirstFrame) {
 
 TEST_F(Lifecycle, OnlyOverridersAreTicked) {
     EXPECT_EQ(TickMaskOf<Idle>(), 0);
-    EXPECT_EQ(TickMaskOf<Recorder>(), kTickFrame | kTickPhysics | kTickAfterFrame | kTickStart);
+    EXPECT_EQ(TickMaskOf<Recorder>(),
+              kTickFrame | kTickPhysics | kTickAfterFrame | kTickStart | kTickCreate | kTickActivated);
 }
 
 TEST_F(Lifecycle, TimeScaleZeroStopsGameClockAndPhysics) {
