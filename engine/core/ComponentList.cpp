@@ -11,12 +11,8 @@ ComponentList::~ComponentList() {
     if (OnHeap()) ::operator delete(Items());
 }
 
-void ComponentList::push_back(Owned component) {
-    size_t count = size();
-    if (!OnHeap() && count < kInPlace) {
-        new (Items() + count) Owned(std::move(component));
-        return;
-    }
+void ComponentList::PushBackPastInPlace(Owned component) {
+    const size_t count = size();
     if (!OnHeap() || Heap().capacity == count) Grow();
     HeapPart h = Heap();
     new (Items() + count) Owned(std::move(component));

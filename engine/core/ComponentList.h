@@ -36,9 +36,23 @@ public:
     const Owned* end() const { return Items() + size(); }
     const Owned& operator[](size_t i) const { return Items()[i]; }
     const Owned& back() const { return Items()[size() - 1]; }
+    /// The component at `i`, or null past the end: a loop that callbacks may lengthen asks this
+    /// rather than the size each step.
+    Component* At(size_t i) const {
+        if (OnHeap()) return i < Heap().count ? Items()[i].get() : nullptr;
+        return i < kInPlace ? reinterpret_cast<Component*>(Word(static_cast<int>(i))) : nullptr;
+    }
 
     /// `component` is never null: in place, the slots in use are the ones that are not.
-    void push_back(Owned component);
+    void push_back(Owned component) {
+        if (!OnHeap())
+            for (int i = 0; i < static_cast<int>(kInPlace); ++i)
+                if (!Word(i)) {
+                    new (words + i * sizeof(Owned)) Owned(std::move(component));
+                    return;
+                }
+        PushBackPastInPlace(std::move(component));
+    }
     /// Frees the components from index `from` on that match, keeping the others' order.
     template <class Match> void RemoveIf(size_t from, Match match) {
         TruncateAt(std::remove_if(begin() + from, end(), match));
@@ -70,6 +84,7 @@ private:
     void SetHeap(const HeapPart& h) { std::memcpy(words, &h, sizeof h); }
     Owned* Items() { return OnHeap() ? reinterpret_cast<Owned*>(Word(0) & ~std::uintptr_t(1)) : reinterpret_cast<Owned*>(words); }
     const Owned* Items() const { return const_cast<ComponentList*>(this)->Items(); }
+    void PushBackPastInPlace(Owned component);
     void Grow();
     void TruncateAt(Owned* first);
 

@@ -86,7 +86,7 @@ Component* SceneObject::AddComponent(std::unique_ptr<Component> component, const
     c->SetType(type ? type : TypeRegistry::Find(std::type_index(typeid(*c))));
     c->tickMask = tickMask;
     components.push_back(std::move(component));
-    GetWorld().OnComponentAdded(c);
+    if (scene->IsLive()) GetWorld().OnComponentAdded(c);  // a scene being built waits to go live
     return c;
 }
 

@@ -11,6 +11,7 @@ World* current = nullptr;
 constexpr uint8_t kListBits[3] = {kTickFrame, kTickPhysics, kTickAfterFrame};
 constexpr uint8_t kAllTicks = kTickFrame | kTickPhysics | kTickAfterFrame;
 constexpr uint8_t kStartsOrTicks = kAllTicks | kTickStart;
+constexpr uint8_t kCallsGoingLive = kStartsOrTicks | kTickCreate | kTickActivated;
 
 // By index: a hook may add a system (a canvas going live adds the event system), which
 // would invalidate iterators; a system added mid-loop joins at once.
@@ -242,10 +243,14 @@ void World::PropagateActive(SceneObject* obj, bool activeNow) {
 void World::PropagateFrom(SceneObject& obj, bool activeNow, uint64_t since) {
     auto& comps = obj.components;
     if (activeNow) {
-        for (size_t i = 0; i < comps.size(); ++i) {
-            Component* c = comps[i].get();
+        for (size_t i = 0; Component* c = comps.At(i); ++i) {
             if (!StillActive(obj, since)) return;  // a callback switched us off again
             if (c->destroyed) continue;
+            if (!(c->tickMask & kCallsGoingLive) && c->enabled && !c->activeAndEnabled) {
+                // Nothing to call now or on its first frame: most of a loaded scene.
+                c->created = c->activeAndEnabled = c->started = true;
+                continue;
+            }
             if (!c->created) Create(c);
             ActivateKnown(c, since);
         }
