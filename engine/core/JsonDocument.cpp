@@ -1,5 +1,7 @@
 #include "engine/core/JsonDocument.h"
 
+#include "engine/core/JsonStructure.h"
+
 #include <algorithm>
 #include <bit>
 #include <charconv>
@@ -73,6 +75,18 @@ struct SpaceBytes {
     }
 };
 constexpr SpaceBytes kSpace;
+
+// What may follow a number or a literal the block walk reads: anything else (a letter, a quote,
+// an exponent's 'e') goes to the exact parser, which reads on or finds the fault.
+struct ScalarEnds {
+    bool table[256] = {};
+    constexpr ScalarEnds() {
+        for (char c : {' ', '\n', '\r', '\t', '{', '}', '[', ']', ':', ','}) table[static_cast<unsigned char>(c)] = true;
+    }
+};
+constexpr ScalarEnds kScalarEnd;
+// Deeper than this the walk leaves the item to the exact parser, which counts to kMaxDepth.
+constexpr int kWalkDepth = 64;
 
 // Which bytes of a 64-byte block a text cannot simply run over (the closing quote, escapes,
 // control characters and the start of a multi-byte sequence, checked as UTF-8), one bit a byte:
@@ -198,12 +212,13 @@ public:
     // roughly as much room again.
     JsonParser(JsonDocument& doc, std::string_view streamKey, const ItemFn* onItem)
         : doc(doc), p(doc.text.data()), begin(p), end(p + doc.text.size()), streamKey(streamKey), onItem(onItem),
-          keptBlock(onItem ? kStreamBlock : std::max(kMinBlock, doc.text.size())) {}
+          keptBlock(onItem ? kStreamBlock : std::max(kMinBlock, doc.text.size())), structure(StructurePath(doc)) {}
 
     // Reading through `read` into a sliding window of `window` bytes.
     JsonParser(JsonDocument& doc, std::string_view streamKey, const ItemFn* onItem, const JsonDocument::Reader& read,
                size_t window)
-        : doc(doc), streamKey(streamKey), onItem(onItem), keptBlock(kStreamBlock), read(&read),
+        : doc(doc), streamKey(streamKey), onItem(onItem), keptBlock(kStreamBlock), structure(StructurePath(doc)),
+          read(&read),
           capacity(std::max<size_t>(window, 16)), buffer(std::make_unique_for_overwrite<char[]>(capacity)) {
         p = begin = end = buffer.get();
         more = true;
@@ -215,7 +230,10 @@ public:
         for (;;) {
             p = begin;
             if (end - p >= 3 && std::memcmp(p, "\xEF\xBB\xBF", 3) == 0) p += 3;
-            ok = Value(doc.root, 0);
+            // Outside a streamed array the document is walked whole or parsed whole: its texts
+            // then live as long as the text itself.
+            ok = !onItem && !read && WalkWhole();
+            if (!ok) ok = Value(doc.root, 0);
             if (ok) {
                 SkipSpaceReadingOn();
                 if (p != end) ok = FailUnexpected(p, " after the end of the document");
@@ -273,7 +291,10 @@ private:
     }
 
     // The text under the mask moved or its end did: the next search finds a new one.
-    void Forget() { block = nullptr; }
+    void Forget() {
+        block = nullptr;
+        walkBlock = nullptr;
+    }
 
     // The faults, out of line: the hot steps then build no message text and need no frame for it.
     [[gnu::noinline, gnu::cold]] bool Fail(const char* at, const char* reason) { return Fail(at, std::string(reason)); }
@@ -371,6 +392,201 @@ private:
     // Texts outside the streamed items outlive the window: copied where the document keeps them.
     std::string_view Held(std::string_view s) { return read && !inItem ? doc.KeepText(s) : s; }
 
+    // The block walk. JsonStructure's bits say where each token is; the walk goes from token to
+    // token without recursion and builds the same values, in the same blocks and order, as the
+    // exact parser below. It reports no fault: at anything it does not take (an escape, a control
+    // byte or a multi-byte letter in a text, a number outside the short form, a key that may be
+    // repeated, deep nesting, the text's or window's end, any byte out of place) it gives up, and
+    // the caller hands the same bytes to the exact parser, which gives the tree or the fault.
+    // It runs only where texts need no copy: on a whole text, or on a streamed item.
+
+    static JsonStructure::Path StructurePath(const JsonDocument& doc) {
+        return doc.walk == JsonWalk::PortableBlocks ? JsonStructure::Path::Portable : JsonStructure::Path::Vector;
+    }
+
+    // The value at p walked, p then just past it; false (p unchanged) when the exact parser must read it.
+    bool Walk(JsonValue& out, int depth) {
+        if (doc.walk == JsonWalk::Exact || p >= end) return false;
+        StartWalk();
+        if (WalkTokens(out, depth)) {
+            p = walked;
+            return true;
+        }
+        // The exact parser may cross what the bits stopped at: they are found again after it.
+        walkBlock = nullptr;
+        return false;
+    }
+
+    // The whole document walked from p, or nothing kept of the attempt.
+    bool WalkWhole() {
+        const char* const start = p;
+        const JsonDocument::Arena::Mark mark = doc.kept.Where();
+        if (Walk(doc.root, 0)) return true;
+        items.size = 0;
+        members.size = 0;
+        doc.kept.Rewind(mark);
+        doc.root = JsonValue();
+        p = start;
+        return false;
+    }
+
+    // Between a walk's items there are only spaces and a comma: the block the last one ended in
+    // still holds, from p on. Anywhere else a new walk starts at p, outside any text.
+    void StartWalk() {
+        if (walkBlock && static_cast<size_t>(p - walkBlock) < kBlock) {
+            structure.tokens &= ~uint64_t(0) << (p - walkBlock);
+            return;
+        }
+        walkBlock = p;
+        structure.Start();
+        structure.tokens = structure.Find(walkBlock, std::min(kBlock, static_cast<size_t>(end - walkBlock)));
+    }
+
+    // Whether the bits go on past the block at `at`.
+    bool MoreTokens(const char* at) const { return !structure.stopped && static_cast<size_t>(end - at) > kBlock; }
+    [[gnu::noinline]] uint64_t TokensAt(const char* at) {
+        return structure.Find(at, std::min(kBlock, static_cast<size_t>(end - at)));
+    }
+
+    // Plain fields, so that the walk's stack of them costs nothing to set up.
+    struct WalkLevel {
+        const char* key;  // an object's member being read
+        size_t keySize;
+        uint64_t seen;    // an object's key bits (NewSmallObjectKey)
+        uint32_t base;    // where its children start on their pile
+        bool object;
+    };
+
+    bool WalkTokens(JsonValue& out, int depth) {
+        static constexpr char kNoToken = '\0';  // what the walk finds where the bits end: refused everywhere
+        const char* block = walkBlock;
+        uint64_t tokens = structure.tokens;
+        const auto next = [&]() __attribute__((always_inline)) -> const char* {
+            while (tokens == 0) {
+                if (!MoreTokens(block)) return &kNoToken;
+                block += kBlock;
+                tokens = TokensAt(block);
+            }
+            const char* at = block + std::countr_zero(tokens);
+            tokens &= tokens - 1;
+            return at;
+        };
+        // Past a scalar's own bytes, which are tokens too.
+        const auto skipTo = [&](const char* after) __attribute__((always_inline)) {
+            while (static_cast<size_t>(after - block) >= kBlock) {
+                if (!MoreTokens(block)) {
+                    tokens = 0;
+                    return;
+                }
+                block += kBlock;
+                tokens = TokensAt(block);
+            }
+            tokens &= ~uint64_t(0) << (after - block);
+        };
+
+        WalkLevel levels[kWalkDepth];
+        int top = -1;  // the innermost open array or object
+        JsonValue v;
+        const char* valueEnd = nullptr;
+        const char* at = next();
+
+    value:
+        switch (*at) {
+        case '{':
+        case '[': {
+            if (++top + depth >= kWalkDepth) return false;
+            const bool object = *at == '{';
+            levels[top] = {nullptr, 0, 0, static_cast<uint32_t>(object ? members.size : items.size), object};
+            at = next();
+            if (*at == (object ? '}' : ']')) goto close;
+            if (object) goto key;
+            goto value;
+        }
+        case '"': {
+            const char* closing = next();
+            if (*closing != '"') return false;
+            v = JsonValue::OfText({at + 1, static_cast<size_t>(closing - at - 1)});
+            valueEnd = closing + 1;
+            goto stored;
+        }
+        case '-':
+        case '0': case '1': case '2': case '3': case '4': case '5': case '6': case '7': case '8': case '9':
+            valueEnd = ShortNumber(at, v);
+            if (!valueEnd) return false;
+            skipTo(valueEnd);
+            goto stored;
+        case 't':
+            if (!IsWord(at, "true")) return false;
+            v.kind = JsonValue::Kind::Bool;
+            v.boolean = true;
+            valueEnd = at + 4;
+            skipTo(valueEnd);
+            goto stored;
+        case 'f':
+            if (!IsWord(at, "false")) return false;
+            v.kind = JsonValue::Kind::Bool;
+            v.boolean = false;
+            valueEnd = at + 5;
+            skipTo(valueEnd);
+            goto stored;
+        case 'n':
+            if (!IsWord(at, "null")) return false;
+            v = JsonValue();
+            valueEnd = at + 4;
+            skipTo(valueEnd);
+            goto stored;
+        default: return false;
+        }
+
+    key:
+        if (*at != '"') return false;
+        {
+            const char* closing = next();
+            if (*closing != '"') return false;
+            WalkLevel& level = levels[top];
+            const std::string_view key(at + 1, static_cast<size_t>(closing - at - 1));
+            // A large object's keys are checked through the exact parser's table.
+            if (members.size - level.base >= kLinearKeys || !NewSmallObjectKey(level.base, level.seen, key)) return false;
+            level.key = key.data();
+            level.keySize = key.size();
+        }
+        at = next();
+        if (*at != ':') return false;
+        at = next();
+        goto value;
+
+    stored:
+        if (top < 0) {
+            out = v;
+            walked = valueEnd;
+            walkBlock = block;
+            structure.tokens = tokens;
+            return true;
+        }
+        {
+            const WalkLevel& level = levels[top];
+            if (level.object) members.Push({{level.key, level.keySize}, v});
+            else items.Push(v);
+            at = next();
+            if (*at == ',') {
+                at = next();
+                if (level.object) goto key;
+                goto value;
+            }
+        }
+
+    close:
+        {
+            const WalkLevel& level = levels[top];
+            if (*at != (level.object ? '}' : ']')) return false;
+            if (level.object) FinishObject(v, level.base);
+            else FinishArray(v, level.base);
+            --top;
+            valueEnd = at + 1;
+            goto stored;
+        }
+    }
+
     // Only a dispatch, so that it needs no frame of its own: each kind is a tail call, and the
     // quarter of a million values a scene holds do not each save and restore registers.
     bool Value(JsonValue& out, int depth) {
@@ -403,9 +619,12 @@ private:
         return true;
     }
 
+    bool IsWord(const char* at, std::string_view word) const {
+        return static_cast<size_t>(end - at) >= word.size() && std::string_view(at, word.size()) == word;
+    }
+
     [[gnu::noinline]] bool Literal(std::string_view word, JsonValue& out, JsonValue::Kind kind, bool value) {
-        if (static_cast<size_t>(end - p) < word.size() || std::string_view(p, word.size()) != word)
-            return Fail(p, "invalid literal; expected a value");
+        if (!IsWord(p, word)) return Fail(p, "invalid literal; expected a value");
         p += word.size();
         out.kind = kind;
         out.boolean = value;
@@ -416,30 +635,37 @@ private:
     // a local pointer with no fault to report; anything else (a leading zero before more digits,
     // an exponent, more than 15 digits, a fault) goes the whole way below.
     [[gnu::noinline]] bool Number(JsonValue& out) {
-        const bool negative = *p == '-';
-        const char* const first = p + negative;
+        if (const char* after = ShortNumber(p, out)) {
+            p = after;
+            return true;
+        }
+        return FullNumber(out);
+    }
+
+    // Just past the short number at `from` (set in `out`), or nullptr when it is not one.
+    [[gnu::always_inline]] const char* ShortNumber(const char* from, JsonValue& out) const {
+        const bool negative = *from == '-';
+        const char* const first = from + negative;
         const char* at = first;
         uint64_t digits = 0;
         while (at < end && IsDigit(*at)) digits = digits * 10 + static_cast<uint64_t>(*at++ - '0');
         const size_t whole = static_cast<size_t>(at - first);
-        if (whole == 0 || whole > 15 || (whole > 1 && *first == '0')) return FullNumber(out);
+        if (whole == 0 || whole > 15 || (whole > 1 && *first == '0')) return nullptr;
         if (at == end || (*at != '.' && *at != 'e' && *at != 'E')) {
-            p = at;
             out.kind = JsonValue::Kind::Integer;
             out.integer = negative ? -static_cast<int64_t>(digits) : static_cast<int64_t>(digits);
-            return true;
+            return at;
         }
-        if (*at != '.') return FullNumber(out);
+        if (*at != '.') return nullptr;
         const char* const point = ++at;
         while (at < end && IsDigit(*at)) digits = digits * 10 + static_cast<uint64_t>(*at++ - '0');
         const size_t fraction = static_cast<size_t>(at - point);
         // Both the digits and the power of ten exact doubles: one division rounds correctly.
-        if (fraction == 0 || whole + fraction > 15 || (at < end && (*at == 'e' || *at == 'E'))) return FullNumber(out);
-        p = at;
+        if (fraction == 0 || whole + fraction > 15 || (at < end && (*at == 'e' || *at == 'E'))) return nullptr;
         const double d = static_cast<double>(digits) / kPowersOfTen[fraction];
         out.kind = JsonValue::Kind::Float;
         out.number = negative ? -d : d;
-        return true;
+        return at;
     }
 
     bool FullNumber(JsonValue& out) {
@@ -655,7 +881,16 @@ private:
         const char* start = p;
         for (;;) {
             inItem = true;
-            const bool ok = Value(v, depth);
+            bool ok = Walk(v, depth);
+            if (!ok) {
+                // Something the walk leaves alone: the exact parser reads the item from its start.
+                items.size = itemsBase;
+                members.size = membersBase;
+                doc.scratch.Rewind(mark);
+                v = JsonValue();
+                p = start;
+                ok = Value(v, depth);
+            }
             inItem = false;
             if (!more || (ok && p < end)) return ok;
             items.size = itemsBase;
@@ -698,6 +933,12 @@ private:
                 return FailUnexpected(p - 1, "; expected ',' or ']'");
             }
         }
+        FinishArray(out, base);
+        return true;
+    }
+
+    // The items from `base` on moved into one block of their own.
+    void FinishArray(JsonValue& out, size_t base) {
         const size_t n = items.size - base;
         auto* block = reinterpret_cast<JsonValue*>(Containers(n * sizeof(JsonValue)));
         std::copy(items.Begin() + base, items.Begin() + items.size, block);
@@ -705,7 +946,6 @@ private:
         out.kind = JsonValue::Kind::Array;
         out.size = static_cast<uint32_t>(n);
         out.items = block;
-        return true;
     }
 
     // False when `key` is already a member of the object whose members start at `base`. Small
@@ -715,21 +955,24 @@ private:
     [[gnu::always_inline]] bool NewKey(size_t base, KeyTable& keys, uint64_t& seen, std::string_view key) {
         const size_t count = members.size - base;
         const JsonMember* const all = members.Begin();
-        if (count < kLinearKeys) {
-            const unsigned letter = key.empty() ? 0 : static_cast<unsigned char>(key[0]);
-            const uint64_t bit = uint64_t(1) << ((key.size() * 7 + letter) & 63);
-            const bool maybe = (seen & bit) != 0;
-            seen |= bit;
-            if (!maybe) return true;
-            for (const JsonMember* m = all + base; m != all + members.size; ++m)
-                if (SameKey(m->key, key)) return false;
-            return true;
-        }
+        if (count < kLinearKeys) return NewSmallObjectKey(base, seen, key);
         if (keys.slots.size() < count * 2) {
             keys.slots.assign(std::max<size_t>(64, keys.slots.size() * 4), 0);
             for (size_t i = base; i < members.size; ++i) keys.Insert(all, base, all[i].key, i);
         }
         return keys.Insert(all, base, key, members.size);
+    }
+
+    [[gnu::always_inline]] bool NewSmallObjectKey(size_t base, uint64_t& seen, std::string_view key) {
+        const unsigned letter = key.empty() ? 0 : static_cast<unsigned char>(key[0]);
+        const uint64_t bit = uint64_t(1) << ((key.size() * 7 + letter) & 63);
+        const bool maybe = (seen & bit) != 0;
+        seen |= bit;
+        if (!maybe) return true;
+        const JsonMember* const all = members.Begin();
+        for (const JsonMember* m = all + base; m != all + members.size; ++m)
+            if (SameKey(m->key, key)) return false;
+        return true;
     }
 
     bool Object(JsonValue& out, int depth) {
@@ -768,6 +1011,11 @@ private:
                 return FailUnexpected(p - 1, "; expected ',' or '}'");
             }
         }
+        FinishObject(out, base);
+        return true;
+    }
+
+    void FinishObject(JsonValue& out, size_t base) {
         const size_t n = members.size - base;
         auto* block = reinterpret_cast<JsonMember*>(Containers(n * sizeof(JsonMember)));
         std::copy(members.Begin() + base, members.Begin() + members.size, block);
@@ -775,7 +1023,6 @@ private:
         out.kind = JsonValue::Kind::Object;
         out.size = static_cast<uint32_t>(n);
         out.members = block;
-        return true;
     }
 
     JsonDocument& doc;
@@ -791,6 +1038,9 @@ private:
     std::string why;
     const char* block = nullptr;  // the start of the 64 bytes `special` describes
     uint64_t special = 0;
+    JsonStructure structure;
+    const char* walkBlock = nullptr;  // the start of the 64 bytes `structure` describes
+    const char* walked = nullptr;     // just past the value the walk read last
 
     const JsonDocument::Reader* read = nullptr;
     size_t capacity = 0;
