@@ -76,15 +76,6 @@ struct SpaceBytes {
 };
 constexpr SpaceBytes kSpace;
 
-// What may follow a number or a literal the block walk reads: anything else (a letter, a quote,
-// an exponent's 'e') goes to the exact parser, which reads on or finds the fault.
-struct ScalarEnds {
-    bool table[256] = {};
-    constexpr ScalarEnds() {
-        for (char c : {' ', '\n', '\r', '\t', '{', '}', '[', ']', ':', ','}) table[static_cast<unsigned char>(c)] = true;
-    }
-};
-constexpr ScalarEnds kScalarEnd;
 // Deeper than this the walk leaves the item to the exact parser, which counts to kMaxDepth.
 constexpr int kWalkDepth = 64;
 
@@ -491,6 +482,8 @@ private:
         const char* at = next();
 
     value:
+        if (*at == '"') goto text;
+        if (IsDigit(*at) || *at == '-') goto number;
         switch (*at) {
         case '{':
         case '[': {
@@ -502,19 +495,6 @@ private:
             if (object) goto key;
             goto value;
         }
-        case '"': {
-            const char* closing = next();
-            if (*closing != '"') return false;
-            v = JsonValue::OfText({at + 1, static_cast<size_t>(closing - at - 1)});
-            valueEnd = closing + 1;
-            goto stored;
-        }
-        case '-':
-        case '0': case '1': case '2': case '3': case '4': case '5': case '6': case '7': case '8': case '9':
-            valueEnd = ShortNumber(at, v);
-            if (!valueEnd) return false;
-            skipTo(valueEnd);
-            goto stored;
         case 't':
             if (!IsWord(at, "true")) return false;
             v.kind = JsonValue::Kind::Bool;
@@ -537,6 +517,20 @@ private:
             goto stored;
         default: return false;
         }
+
+    text: {
+        const char* closing = next();
+        if (*closing != '"') return false;
+        v = JsonValue::OfText({at + 1, static_cast<size_t>(closing - at - 1)});
+        valueEnd = closing + 1;
+        goto stored;
+    }
+
+    number:
+        valueEnd = ShortNumber(at, v);
+        if (!valueEnd) return false;
+        skipTo(valueEnd);
+        goto stored;
 
     key:
         if (*at != '"') return false;
@@ -941,7 +935,9 @@ private:
     void FinishArray(JsonValue& out, size_t base) {
         const size_t n = items.size - base;
         auto* block = reinterpret_cast<JsonValue*>(Containers(n * sizeof(JsonValue)));
-        std::copy(items.Begin() + base, items.Begin() + items.size, block);
+        const JsonValue* from = items.Begin() + base;
+#pragma GCC unroll 1
+        for (size_t i = 0; i < n; ++i) block[i] = from[i];
         items.size = base;
         out.kind = JsonValue::Kind::Array;
         out.size = static_cast<uint32_t>(n);
@@ -1018,7 +1014,9 @@ private:
     void FinishObject(JsonValue& out, size_t base) {
         const size_t n = members.size - base;
         auto* block = reinterpret_cast<JsonMember*>(Containers(n * sizeof(JsonMember)));
-        std::copy(members.Begin() + base, members.Begin() + members.size, block);
+        const JsonMember* from = members.Begin() + base;
+#pragma GCC unroll 1
+        for (size_t i = 0; i < n; ++i) block[i] = from[i];
         members.size = base;
         out.kind = JsonValue::Kind::Object;
         out.size = static_cast<uint32_t>(n);
