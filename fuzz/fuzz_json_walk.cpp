@@ -4,9 +4,9 @@
 // follow from the input, so every edge falls somewhere in a block.
 #include "engine/core/JsonDocument.h"
 #include "fuzz/FuzzSupport.h"
+#include "tests/support/JsonValuePrint.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -16,30 +16,6 @@ namespace {
 using locura::JsonDocument;
 using locura::JsonValue;
 using locura::JsonWalk;
-
-// Every detail of a value, in order: two values that print alike are the same value.
-void Print(const JsonValue& v, std::string& out) {
-    switch (v.GetKind()) {
-    case JsonValue::Kind::Null: out += 'n'; return;
-    case JsonValue::Kind::Bool: out += v.Bool() ? 't' : 'f'; return;
-    case JsonValue::Kind::Integer: out += 'i' + std::to_string(v.Integer()) + ';'; return;
-    case JsonValue::Kind::Float: out += 'd' + std::to_string(std::bit_cast<uint64_t>(v.Number())) + ';'; return;
-    case JsonValue::Kind::String: out += 's' + std::to_string(v.String().size()) + ':' + std::string(v.String()); return;
-    case JsonValue::Kind::Array:
-        out += '[';
-        for (const JsonValue& item : v.Items()) Print(item, out);
-        out += ']';
-        return;
-    case JsonValue::Kind::Object:
-        out += '{';
-        for (const locura::JsonMember& m : v.Members()) {
-            out += std::to_string(m.key.size()) + ':' + std::string(m.key);
-            Print(m.value, out);
-        }
-        out += '}';
-        return;
-    }
-}
 
 struct Outcome {
     bool ok = false;
@@ -51,7 +27,7 @@ struct Outcome {
 
 void Finish(JsonDocument& doc, bool ok, Outcome& out) {
     out.ok = ok;
-    if (ok) Print(doc.Root(), out.root);
+    if (ok) locura::test::PrintJson(doc.Root(), out.root);
 }
 
 Outcome Whole(const std::string& text, JsonWalk walk) {
@@ -67,7 +43,7 @@ Outcome Streamed(const std::string& text, JsonWalk walk) {
     doc.SetWalk(walk);
     Outcome out;
     const bool ok = doc.ParseStreaming(
-        text, "objects", [&](const JsonValue& item) { Print(item, out.items.emplace_back()); }, out.error);
+        text, "objects", [&](const JsonValue& item) { locura::test::PrintJson(item, out.items.emplace_back()); }, out.error);
     Finish(doc, ok, out);
     return out;
 }
@@ -84,7 +60,7 @@ Outcome Windowed(const std::string& text, JsonWalk walk, size_t window, size_t c
     doc.SetWalk(walk);
     Outcome out;
     const bool ok = doc.ParseStreaming(
-        reader, "objects", [&](const JsonValue& item) { Print(item, out.items.emplace_back()); }, out.error, window);
+        reader, "objects", [&](const JsonValue& item) { locura::test::PrintJson(item, out.items.emplace_back()); }, out.error, window);
     Finish(doc, ok, out);
     return out;
 }

@@ -8,11 +8,6 @@
 #include <cstring>
 #include <functional>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#elif defined(__aarch64__) && defined(__ARM_NEON)
-#include <arm_neon.h>
-#endif
 
 namespace locura {
 namespace {
@@ -82,59 +77,10 @@ constexpr int kWalkDepth = 64;
 // Which bytes of a 64-byte block a text cannot simply run over (the closing quote, escapes,
 // control characters and the start of a multi-byte sequence, checked as UTF-8), one bit a byte:
 // found once per block, so each of a scene's many short texts costs a shift and a count instead
-// of a loop. Spaces stay with the table: a scene has at most one in a row, and a mask for them
+// of a loop (JsonStructure::TextStops). Spaces stay with the table: a scene has at most one in a row, and a mask for them
 // cost more.
 constexpr size_t kBlock = 64;
 
-#if defined(__SSE2__)
-uint64_t SpecialMask16(const char* s) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
-    // Compared as signed bytes, below 0x20 takes the control characters and every byte from
-    // 0x80 on at once.
-    const __m128i special = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')),
-                                                      _mm_cmpeq_epi8(v, _mm_set1_epi8('\\'))),
-                                         _mm_cmplt_epi8(v, _mm_set1_epi8(0x20)));
-    return static_cast<uint16_t>(_mm_movemask_epi8(special));
-}
-uint64_t FindSpecial(const char* s) {
-    return SpecialMask16(s) | SpecialMask16(s + 16) << 16 | SpecialMask16(s + 32) << 32 | SpecialMask16(s + 48) << 48;
-}
-#elif defined(__aarch64__) && defined(__ARM_NEON)
-// NEON has no byte mask move: each lane keeps its own bit, and pairwise sums gather them.
-uint64_t Movemask64(uint8x16_t a, uint8x16_t b, uint8x16_t c, uint8x16_t d) {
-    const uint8x16_t bits = {1, 2, 4, 8, 16, 32, 64, 128, 1, 2, 4, 8, 16, 32, 64, 128};
-    uint8x16_t ab = vpaddq_u8(vandq_u8(a, bits), vandq_u8(b, bits));
-    uint8x16_t cd = vpaddq_u8(vandq_u8(c, bits), vandq_u8(d, bits));
-    uint8x16_t all = vpaddq_u8(ab, cd);
-    all = vpaddq_u8(all, all);
-    return vgetq_lane_u64(vreinterpretq_u64_u8(all), 0);
-}
-uint8x16_t SpecialLanes(const char* s) {
-    const uint8x16_t v = vld1q_u8(reinterpret_cast<const uint8_t*>(s));
-    return vorrq_u8(vorrq_u8(vceqq_u8(v, vdupq_n_u8('"')), vceqq_u8(v, vdupq_n_u8('\\'))),
-                    vorrq_u8(vcltq_u8(v, vdupq_n_u8(0x20)), vcgeq_u8(v, vdupq_n_u8(0x80))));
-}
-uint64_t FindSpecial(const char* s) {
-    return Movemask64(SpecialLanes(s), SpecialLanes(s + 16), SpecialLanes(s + 32), SpecialLanes(s + 48));
-}
-#else
-// 32-bit ARM, the browser and anything else: the same mask from a table.
-struct SpecialBytes {
-    bool table[256] = {};
-    constexpr SpecialBytes() {
-        for (int c = 0; c < 0x20; ++c) table[c] = true;
-        for (int c = 0x80; c < 0x100; ++c) table[c] = true;
-        table[static_cast<int>('"')] = true;
-        table[static_cast<int>('\\')] = true;
-    }
-};
-constexpr SpecialBytes kSpecial;
-uint64_t FindSpecial(const char* s) {
-    uint64_t m = 0;
-    for (size_t i = 0; i < kBlock; ++i) m |= static_cast<uint64_t>(kSpecial.table[static_cast<unsigned char>(s[i])]) << i;
-    return m;
-}
-#endif
 
 // Keys of one scene entry mostly differ in length or first letter: no call to compare bytes.
 bool SameKey(std::string_view a, std::string_view b) {
@@ -273,12 +219,12 @@ private:
         block = p;
         const size_t left = static_cast<size_t>(end - p);
         if (left >= kBlock) {
-            special = FindSpecial(p);
+            special = JsonStructure::TextStops(p);
             return;
         }
         char tail[kBlock] = {};
         std::memcpy(tail, p, left);
-        special = FindSpecial(tail) | ~uint64_t(0) << left;  // left < 64
+        special = JsonStructure::TextStops(tail) | ~uint64_t(0) << left;  // left < 64
     }
 
     // The text under the mask moved or its end did: the next search finds a new one.
@@ -475,11 +421,22 @@ private:
             tokens &= ~uint64_t(0) << (after - block);
         };
 
-        WalkLevel levels[kWalkDepth];
-        int top = -1;  // the innermost open array or object
         JsonValue v;
         const char* valueEnd = nullptr;
-        const char* at = next();
+        const char* at = nullptr;
+        const auto literal = [&](std::string_view word, JsonValue::Kind kind, bool value) {
+            if (!IsWord(at, word)) return false;
+            v = JsonValue();
+            v.kind = kind;
+            v.boolean = value;
+            valueEnd = at + word.size();
+            skipTo(valueEnd);
+            return true;
+        };
+
+        WalkLevel levels[kWalkDepth];
+        int top = -1;  // the innermost open array or object
+        at = next();
 
     value:
         if (*at == '"') goto text;
@@ -496,24 +453,13 @@ private:
             goto value;
         }
         case 't':
-            if (!IsWord(at, "true")) return false;
-            v.kind = JsonValue::Kind::Bool;
-            v.boolean = true;
-            valueEnd = at + 4;
-            skipTo(valueEnd);
+            if (!literal("true", JsonValue::Kind::Bool, true)) return false;
             goto stored;
         case 'f':
-            if (!IsWord(at, "false")) return false;
-            v.kind = JsonValue::Kind::Bool;
-            v.boolean = false;
-            valueEnd = at + 5;
-            skipTo(valueEnd);
+            if (!literal("false", JsonValue::Kind::Bool, false)) return false;
             goto stored;
         case 'n':
-            if (!IsWord(at, "null")) return false;
-            v = JsonValue();
-            valueEnd = at + 4;
-            skipTo(valueEnd);
+            if (!literal("null", JsonValue::Kind::Null, false)) return false;
             goto stored;
         default: return false;
         }
@@ -527,6 +473,7 @@ private:
     }
 
     number:
+        v = JsonValue();  // each value as the exact parser's fresh one, to the last byte
         valueEnd = ShortNumber(at, v);
         if (!valueEnd) return false;
         skipTo(valueEnd);

@@ -70,6 +70,21 @@ Classes ClassifyPortable(const char* s) {
     return static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(lanes))) << shift;
 }
 
+// Compared as signed bytes, below 0x20 takes the control bytes and every byte from 0x80 on.
+[[gnu::always_inline]] inline __m128i UnusualLanes(__m128i v) {
+    return _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\\')), _mm_cmplt_epi8(v, _mm_set1_epi8(0x20)));
+}
+
+uint64_t TextStopsVector(const char* s) {
+    uint64_t out = 0;
+#pragma GCC unroll 4
+    for (int i = 0; i < 4; ++i) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 16 * i));
+        out |= Bits(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')), UnusualLanes(v)), 16 * i);
+    }
+    return out;
+}
+
 [[gnu::always_inline]] inline Classes ClassifyVector(const char* s) {
     Classes out;
 #pragma GCC unroll 4
@@ -79,11 +94,9 @@ Classes ClassifyPortable(const char* s) {
         const __m128i space =
             _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), newline),
                          _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\t')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))));
-        // Compared as signed bytes, below 0x20 takes the control bytes and every byte from 0x80 on.
-        const __m128i unusual = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\\')), _mm_cmplt_epi8(v, _mm_set1_epi8(0x20)));
         out.quote |= Bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')), 16 * i);
         out.space |= Bits(space, 16 * i);
-        out.unusual |= Bits(unusual, 16 * i);
+        out.unusual |= Bits(UnusualLanes(v), 16 * i);
     }
     return out;
 }
@@ -98,6 +111,19 @@ uint64_t Movemask64(uint8x16_t a, uint8x16_t b, uint8x16_t c, uint8x16_t d) {
     return vgetq_lane_u64(vreinterpretq_u64_u8(all), 0);
 }
 
+uint8x16_t UnusualLanes(uint8x16_t v) {
+    return vorrq_u8(vceqq_u8(v, vdupq_n_u8('\\')), vorrq_u8(vcltq_u8(v, vdupq_n_u8(0x20)), vcgeq_u8(v, vdupq_n_u8(0x80))));
+}
+
+uint64_t TextStopsVector(const char* s) {
+    uint8x16_t stops[4];
+    for (int i = 0; i < 4; ++i) {
+        const uint8x16_t v = vld1q_u8(reinterpret_cast<const uint8_t*>(s + 16 * i));
+        stops[i] = vorrq_u8(vceqq_u8(v, vdupq_n_u8('"')), UnusualLanes(v));
+    }
+    return Movemask64(stops[0], stops[1], stops[2], stops[3]);
+}
+
 Classes ClassifyVector(const char* s) {
     uint8x16_t quote[4], space[4], unusual[4];
     for (int i = 0; i < 4; ++i) {
@@ -105,8 +131,7 @@ Classes ClassifyVector(const char* s) {
         quote[i] = vceqq_u8(v, vdupq_n_u8('"'));
         space[i] = vorrq_u8(vorrq_u8(vceqq_u8(v, vdupq_n_u8(' ')), vceqq_u8(v, vdupq_n_u8('\n'))),
                             vorrq_u8(vceqq_u8(v, vdupq_n_u8('\t')), vceqq_u8(v, vdupq_n_u8('\r'))));
-        unusual[i] = vorrq_u8(vceqq_u8(v, vdupq_n_u8('\\')),
-                              vorrq_u8(vcltq_u8(v, vdupq_n_u8(0x20)), vcgeq_u8(v, vdupq_n_u8(0x80))));
+        unusual[i] = UnusualLanes(v);
     }
     Classes out;
     out.quote = Movemask64(quote[0], quote[1], quote[2], quote[3]);
@@ -115,10 +140,19 @@ Classes ClassifyVector(const char* s) {
     return out;
 }
 #else
+// 32-bit ARM, the browser and anything else.
 Classes ClassifyVector(const char* s) { return ClassifyPortable(s); }
+uint64_t TextStopsVector(const char* s) {
+    uint64_t out = 0;
+    for (size_t i = 0; i < JsonStructure::kBlock; ++i)
+        out |= static_cast<uint64_t>((kClasses.table[static_cast<unsigned char>(s[i])] & (kQuote | kUnusual)) != 0) << i;
+    return out;
+}
 #endif
 
 } // namespace
+
+uint64_t JsonStructure::TextStops(const char* at) { return TextStopsVector(at); }
 
 uint64_t JsonStructure::Find(const char* at, size_t valid) {
     Classes c;

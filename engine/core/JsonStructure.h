@@ -34,6 +34,10 @@ public:
     /// (or start a walk), one bit a byte. Reads no byte past at + valid.
     uint64_t Find(const char* at, size_t valid);
 
+    /// For the exact parser: which of the 64 bytes at `at` a text cannot simply run over (a quote,
+    /// a backslash, a control byte, a byte from 0x80 on), one bit a byte.
+    static uint64_t TextStops(const char* at);
+
     uint64_t tokens = 0;   // what a walk left of the last block's tokens, kept for the next walk
     bool stopped = false;  // the tokens end before an unusual byte: this block and the rest say nothing
 

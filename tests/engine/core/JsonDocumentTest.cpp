@@ -1,5 +1,6 @@
 #include "engine/core/Codec.h"
 #include "engine/core/JsonDocument.h"
+#include "tests/support/JsonValuePrint.h"
 
 #include <gtest/gtest.h>
 
@@ -314,37 +315,6 @@ TEST(JsonDocument, AStreamedParseFaultsAsParseDoes) {
     }
 }
 
-// Every detail of a value in order (kinds, number bits, texts, member order): two values that
-// print alike are the same value.
-void Print(const JsonValue& v, std::string& out) {
-    switch (v.GetKind()) {
-    case JsonValue::Kind::Null: out += 'n'; return;
-    case JsonValue::Kind::Bool: out += v.Bool() ? 't' : 'f'; return;
-    case JsonValue::Kind::Integer: out += 'i' + std::to_string(v.Integer()) + ';'; return;
-    case JsonValue::Kind::Float: out += 'd' + std::to_string(std::bit_cast<uint64_t>(v.Number())) + ';'; return;
-    case JsonValue::Kind::String: out += 's' + std::to_string(v.String().size()) + ':' + std::string(v.String()); return;
-    case JsonValue::Kind::Array:
-        out += '[';
-        for (const JsonValue& item : v.Items()) Print(item, out);
-        out += ']';
-        return;
-    case JsonValue::Kind::Object:
-        out += '{';
-        for (const JsonMember& m : v.Members()) {
-            out += std::to_string(m.key.size()) + ':' + std::string(m.key);
-            Print(m.value, out);
-        }
-        out += '}';
-        return;
-    }
-}
-
-std::string Printed(const JsonValue& v) {
-    std::string out;
-    Print(v, out);
-    return out;
-}
-
 // Items whose texts, backslash runs (odd and even), spaces and scalars fall on every byte of a
 // 64-byte block and across its edge, texts that hold structural bytes, and every item the block
 // walk leaves to the exact parser (escapes, multi-byte letters, long or odd numbers, literals,
@@ -394,7 +364,7 @@ TEST(JsonDocument, ReadThroughAWindowAFileGivesWhatItsWholeTextGives) {
                      std::string(run, 'c') + "\", \"n\": " + std::to_string(run) + " },";
     const std::string longTextsCutShort = longTexts + "\n  { \"t\": \"" + std::string(70, 'd');
     longTexts += "\n  \"" + std::string(63, 'e') + "\" ] }";
-    const std::string texts[] = {
+    std::vector<std::string> texts = {
         many + "\n  ],\n  \"name\": \"after\"\n}\n",
         "\xEF\xBB\xBF" + many + "] }",
         many + "\n  , { \"a\" 3 } ] }",          // a fault late in the file
@@ -410,34 +380,6 @@ TEST(JsonDocument, ReadThroughAWindowAFileGivesWhatItsWholeTextGives) {
         "\"rotation{\"fposition\": [7, 0.\": [0,5, ",
         numbers,                                // numbers as items, cut by the window's edge
         ItemsAcrossBlockEdges(),
-        // Faults the block walk leaves to the exact parser, after an item it walked.
-        R"({ "objects": [ { "a": [1, 2] }, { "a": "x\y" } ] })",
-        "{ \"objects\": [ { \"a\": 1 }, { \"a\": \"x\x01y\" } ] }",
-        "{ \"objects\": [ { \"a\": 1 }, { \"a\": \"x\ty\" } ] }",
-        "{ \"objects\": [ { \"a\": 1 }, { \"a\": \"x\xC3(\" } ] }",
-        R"({ "objects": [ { "a": 1 }, { "ab": 1, "ab": 2 } ] })",
-        R"({ "objects": [ { "a": 1 }, { "a": 01 } ] })",
-        R"({ "objects": [ { "a": 1 }, { "a": 1. } ] })",
-        R"({ "objects": [ { "a": 1 }, { "a": - } ] })",
-        R"({ "objects": [ { "a": 1 }, { "a": 1e999 } ] })",
-        R"({ "objects": [ { "a": 1 }, { "a": 1.5.2 } ] })",
-        R"({ "objects": [ { "a": 1 }, { "a": truex } ] })",
-        R"({ "objects": [ { "a": 1 }, { "a": nul } ] })",
-        R"({ "objects": [ { "a": 1 }, { "a": "b"x } ] })",
-        R"({ "objects": [ { "a": 1 }, { "a": [1 2] } ] })",
-        R"({ "objects": [ { "a": 1 }, { "a" 1 } ] })",
-        R"({ "objects": [ { "a": 1 }, { "a": 1, } ] })",
-        R"({ "objects": [ { "a": 1 }, { "a": [,] } ] })",
-        R"({ "objects": [ { "a": 1 }, { "a": [1, 2} } ] })",
-        R"({ "objects": [ { "a": 1 }, { "a": 1 ] ] })",
-        R"({ "objects": [ { "a": 1 }, { "a": [} } ] })",
-        R"({ "objects": [ { "a": 1 }, { "a": {] } ] })",
-        R"({ "objects": [ { "a": 1 }, { "a": [\] } ] })",
-        "{ \"objects\": [ { \"a\": 1 }, { \"a\": [1,\x01 2] } ] }",
-        "{ \"objects\": [ { \"a\": 1 }, { \"a\": [\xC3\xB1] } ] }",
-        "{ \"objects\": [ { \"a\": " + std::string(70, '[') + std::string(70, ']') + " } ] }",
-        "{ \"objects\": [ { \"a\": " + std::string(300, '[') + std::string(300, ']') + " } ] }",
-        R"({ "objects": [ { "a": 1 }, { "a": "open )",
         R"({ "head": ")" + std::string(100, 'h') + R"(", "objects": [123456789, 22, 3] })",  // numbers as items
         R"({ "objects": [ 12345678 )",
         R"({ "objects": [ tru )",
@@ -446,13 +388,26 @@ TEST(JsonDocument, ReadThroughAWindowAFileGivesWhatItsWholeTextGives) {
         "   ",
         "{ \"objects\": [] }" + std::string(50, ' ') + "x",
     };
+    // Items the block walk leaves to the exact parser, each after one it walked: the tree or the
+    // fault is the exact parser's.
+    const std::string leftToTheExactParser[] = {
+        R"({ "a": "x\y" })", "{ \"a\": \"x\x01y\" }", "{ \"a\": \"x\ty\" }", "{ \"a\": \"x\xC3(\" }",
+        R"({ "ab": 1, "ab": 2 })", R"({ "a": 01 })", R"({ "a": 1. })", R"({ "a": - })", R"({ "a": 1e999 })",
+        R"({ "a": 1.5.2 })", R"({ "a": truex })", R"({ "a": nul })", R"({ "a": "b"x })", R"({ "a": [1 2] })",
+        R"({ "a" 1 })", R"({ "a": 1, })", R"({ "a": [,] })", R"({ "a": [1, 2} })", R"({ "a": 1 ] })",
+        R"({ "a": [} })", R"({ "a": {] })", R"({ "a": [\] })", "{ \"a\": [1,\x01 2] }", "{ \"a\": [\xC3\xB1] }",
+        "{ \"a\": " + std::string(70, '[') + std::string(70, ']') + " }",
+        "{ \"a\": " + std::string(300, '[') + std::string(300, ']') + " }",
+        R"({ "a": "open )",
+    };
+    for (const std::string& item : leftToTheExactParser) texts.push_back(R"({ "objects": [ { "a": [1, 2] }, )" + item + " ] }");
     auto whole = [](const std::string& text, std::vector<std::string>& items, std::string& root, std::string& error,
                     JsonWalk walk) {
         JsonDocument doc;
         doc.SetWalk(walk);
         const bool ok = doc.ParseStreaming(
-            text, "objects", [&](const JsonValue& item) { items.push_back(Printed(item)); }, error);
-        if (ok) root = Printed(doc.Root());
+            text, "objects", [&](const JsonValue& item) { items.push_back(PrintedJson(item)); }, error);
+        if (ok) root = PrintedJson(doc.Root());
         return ok;
     };
     for (const std::string& text : texts) {
@@ -478,14 +433,14 @@ TEST(JsonDocument, ReadThroughAWindowAFileGivesWhatItsWholeTextGives) {
                 std::vector<std::string> items;
                 std::string error;
                 const bool ok = doc.ParseStreaming(
-                    reader, "objects", [&](const JsonValue& item) { items.push_back(Printed(item)); }, error, window);
+                    reader, "objects", [&](const JsonValue& item) { items.push_back(PrintedJson(item)); }, error, window);
                 const std::string where = text.substr(0, 40) + " walk " + std::to_string(static_cast<int>(walk)) +
                                           " window " + std::to_string(window) + " cut " + std::to_string(cut);
                 ASSERT_EQ(ok, expectedOk) << where << ": " << error;
                 EXPECT_EQ(error, expectedError) << where;
                 EXPECT_EQ(items, expectedItems) << where;
                 if (ok) {
-                    EXPECT_EQ(Printed(doc.Root()), expectedRoot) << where;
+                    EXPECT_EQ(PrintedJson(doc.Root()), expectedRoot) << where;
                 }
                 if (window != 16 || cut != 1) continue;
                 // Once per walk: the whole text, streamed and parsed whole.
@@ -499,7 +454,7 @@ TEST(JsonDocument, ReadThroughAWindowAFileGivesWhatItsWholeTextGives) {
                 parsed.SetWalk(walk);
                 EXPECT_EQ(parsed.Parse(text, error), exactOk) << where;
                 if (exactOk) {
-                    EXPECT_EQ(Printed(parsed.Root()), Printed(exact.Root())) << where;
+                    EXPECT_EQ(PrintedJson(parsed.Root()), PrintedJson(exact.Root())) << where;
                 } else {
                     EXPECT_EQ(error, exactError) << where;
                 }
