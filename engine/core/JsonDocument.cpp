@@ -386,6 +386,15 @@ private:
     }
 
     // Plain fields, so that the walk's stack of them costs nothing to set up.
+    // Just past the literal `word` at `at` (set in `v`, as the exact parser sets its fresh value), or nullptr.
+    const char* WalkLiteral(const char* at, std::string_view word, JsonValue::Kind kind, bool value, JsonValue& v) const {
+        if (!IsWord(at, word)) return nullptr;
+        v = JsonValue();
+        v.kind = kind;
+        v.boolean = value;
+        return at + word.size();
+    }
+
     struct WalkLevel {
         const char* key;  // an object's member being read
         size_t keySize;
@@ -421,22 +430,11 @@ private:
             tokens &= ~uint64_t(0) << (after - block);
         };
 
-        JsonValue v;
-        const char* valueEnd = nullptr;
-        const char* at = nullptr;
-        const auto literal = [&](std::string_view word, JsonValue::Kind kind, bool value) {
-            if (!IsWord(at, word)) return false;
-            v = JsonValue();
-            v.kind = kind;
-            v.boolean = value;
-            valueEnd = at + word.size();
-            skipTo(valueEnd);
-            return true;
-        };
-
         WalkLevel levels[kWalkDepth];
         int top = -1;  // the innermost open array or object
-        at = next();
+        JsonValue v;
+        const char* valueEnd = nullptr;
+        const char* at = next();
 
     value:
         if (*at == '"') goto text;
@@ -452,17 +450,14 @@ private:
             if (object) goto key;
             goto value;
         }
-        case 't':
-            if (!literal("true", JsonValue::Kind::Bool, true)) return false;
-            goto stored;
-        case 'f':
-            if (!literal("false", JsonValue::Kind::Bool, false)) return false;
-            goto stored;
-        case 'n':
-            if (!literal("null", JsonValue::Kind::Null, false)) return false;
-            goto stored;
+        case 't': valueEnd = WalkLiteral(at, "true", JsonValue::Kind::Bool, true, v); break;
+        case 'f': valueEnd = WalkLiteral(at, "false", JsonValue::Kind::Bool, false, v); break;
+        case 'n': valueEnd = WalkLiteral(at, "null", JsonValue::Kind::Null, false, v); break;
         default: return false;
         }
+        if (!valueEnd) return false;
+        skipTo(valueEnd);
+        goto stored;
 
     text: {
         const char* closing = next();

@@ -67,12 +67,13 @@ Classes ClassifyPortable(const char* s) {
 
 #if defined(__SSE2__)
 [[gnu::always_inline]] inline uint64_t Bits(__m128i lanes, int shift) {
-    return static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(lanes))) << shift;
+    // The mask is 16 bits wide already: no narrowing, which would cost a move a mask.
+    return static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(lanes))) << shift;
 }
 
 // Compared as signed bytes, below 0x20 takes the control bytes and every byte from 0x80 on.
 [[gnu::always_inline]] inline __m128i UnusualLanes(__m128i v) {
-    return _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\\')), _mm_cmplt_epi8(v, _mm_set1_epi8(0x20)));
+    return _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\\')), _mm_cmpgt_epi8(_mm_set1_epi8(0x20), v));
 }
 
 uint64_t TextStopsVector(const char* s) {
