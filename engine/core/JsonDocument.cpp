@@ -171,11 +171,14 @@ public:
             // then live as long as the text itself.
             ok = !onItem && !read && WalkWhole();
             if (!ok) ok = Value(doc.root, 0);
-            if (ok) {
+            // A root number that ends at the window's edge may run on past it: read it again
+            // whole rather than take its rest for bytes after the document.
+            const bool cut = ok && p == end && more && !sliding;
+            if (ok && !cut) {
                 SkipSpaceReadingOn();
                 if (p != end) ok = FailUnexpected(p, " after the end of the document");
             }
-            if (ok || !more || sliding) break;
+            if (!cut && (ok || !more || sliding)) break;
             // The document's head runs past the window before any item went out: start again
             // with a larger one.
             doc.Reset();

@@ -379,6 +379,8 @@ TEST(JsonDocument, ReadThroughAWindowAFileGivesWhatItsWholeTextGives) {
         "{ \"format\": \"locura-scene/1\", \"name\": \"Bench\", \"objects\": [\n{ \"id{, 0.5, 0], "
         "\"rotation{\"fposition\": [7, 0.\": [0,5, ",
         numbers,                                // numbers as items, cut by the window's edge
+        std::string(60, '4') + " ]",            // a root number longer than the window, then a fault
+        std::string(40, '7'),                   // ... and alone
         ItemsAcrossBlockEdges(),
         R"({ "head": ")" + std::string(100, 'h') + R"(", "objects": [123456789, 22, 3] })",  // numbers as items
         R"({ "objects": [ 12345678 )",
