@@ -92,9 +92,9 @@ uint64_t TextStopsVector(const char* s) {
     for (int i = 0; i < 4; ++i) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 16 * i));
         const __m128i newline = _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'));
-        const __m128i space =
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), newline),
-                         _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\t')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))));
+        // Bit 2 set, a tab reads as a carriage return and nothing else does: one compare for both.
+        const __m128i tabOrReturn = _mm_cmpeq_epi8(_mm_or_si128(v, _mm_set1_epi8(4)), _mm_set1_epi8('\r'));
+        const __m128i space = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), newline), tabOrReturn);
         out.quote |= Bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')), 16 * i);
         out.space |= Bits(space, 16 * i);
         out.unusual |= Bits(UnusualLanes(v), 16 * i);
@@ -155,27 +155,36 @@ uint64_t TextStopsVector(const char* s) {
 
 uint64_t JsonStructure::TextStops(const char* at) { return TextStopsVector(at); }
 
-uint64_t JsonStructure::Find(const char* at, size_t valid) {
-    Classes c;
-    uint64_t inside = ~uint64_t(0);
-    if (valid >= kBlock) {
-        c = path == Path::Vector ? ClassifyVector(at) : ClassifyPortable(at);
-    } else {
-        // The text's last bytes, with spaces after them: nothing past the text is read.
-        char tail[kBlock];
-        std::memset(tail, ' ', kBlock);
-        std::memcpy(tail, at, valid);
-        c = path == Path::Vector ? ClassifyVector(tail) : ClassifyPortable(tail);
-        inside = (uint64_t(1) << valid) - 1;
-    }
+namespace {
+// The tokens of one block from its classes; `inside` has a bit for each byte of the text.
+[[gnu::always_inline]] inline uint64_t Tokens(const Classes& c, uint64_t inside, uint64_t& inTextCarry, bool& stopped) {
     const uint64_t inText = PrefixXor(c.quote) ^ inTextCarry;
     inTextCarry = static_cast<uint64_t>(static_cast<int64_t>(inText) >> 63);
     uint64_t found = (~(c.space | inText) | c.quote) & inside;
+    // A backslash may turn a quote into a letter, and the exact parser decides on a text's
+    // escapes, control bytes and multi-byte letters: the tokens stop before the first of them.
     if (const uint64_t unusual = c.unusual & inText) {
         found &= (unusual & (0 - unusual)) - 1;
         stopped = true;
     }
     return found;
+}
+} // namespace
+
+// The whole-block vector path on its own, with no frame: a scene's 42,000 blocks take it.
+uint64_t JsonStructure::Find(const char* at, size_t valid) {
+    if (valid < kBlock || path != Path::Vector) return FindElsewhere(at, valid);
+    return Tokens(ClassifyVector(at), ~uint64_t(0), inTextCarry, stopped);
+}
+
+uint64_t JsonStructure::FindElsewhere(const char* at, size_t valid) {
+    if (valid >= kBlock) return Tokens(ClassifyPortable(at), ~uint64_t(0), inTextCarry, stopped);
+    // The text's last bytes, with spaces after them: nothing past the text is read.
+    char tail[kBlock];
+    std::memset(tail, ' ', kBlock);
+    std::memcpy(tail, at, valid);
+    const Classes c = path == Path::Vector ? ClassifyVector(tail) : ClassifyPortable(tail);
+    return Tokens(c, (uint64_t(1) << valid) - 1, inTextCarry, stopped);
 }
 
 } // namespace locura

@@ -42,6 +42,9 @@ public:
     bool stopped = false;  // the tokens end before an unusual byte: this block and the rest say nothing
 
 private:
+    // A block cut by the text's end, or the portable path.
+    [[gnu::noinline]] uint64_t FindElsewhere(const char* at, size_t valid);
+
     Path path;
     uint64_t inTextCarry = 0;  // all ones when the block before ended inside a text
 };
