@@ -73,6 +73,9 @@ constexpr SpaceBytes kSpace;
 
 // Deeper than this the walk leaves the item to the exact parser, which counts to kMaxDepth.
 constexpr int kWalkDepth = 64;
+// An object with more keys goes to the exact parser, whose table keeps a huge one linear: up to
+// here the walk compares a key with the others in place, as a small object's are.
+constexpr size_t kWalkKeys = 64;
 
 // Which bytes of a 64-byte block a text cannot simply run over (the closing quote, escapes,
 // control characters and the start of a multi-byte sequence, checked as UTF-8), one bit a byte:
@@ -389,6 +392,17 @@ private:
     }
 
     // Plain fields, so that the walk's stack of them costs nothing to set up.
+    // Just past the number at `at` read as the exact parser reads any number (an editor's
+    // 0.30000000000000004 among them), or nullptr where it is no number.
+    [[gnu::noinline]] const char* LongNumber(const char* at, JsonValue& v) {
+        const char* const resume = p;
+        p = at;
+        const bool ok = FullNumber(v);
+        const char* const after = p;
+        p = resume;
+        return ok ? after : nullptr;
+    }
+
     // Just past the literal `word` at `at` (set in `v`, as the exact parser sets its fresh value), or nullptr.
     const char* WalkLiteral(const char* at, std::string_view word, JsonValue::Kind kind, bool value, JsonValue& v) const {
         if (!IsWord(at, word)) return nullptr;
@@ -473,7 +487,7 @@ private:
     number:
         v = JsonValue();  // each value as the exact parser's fresh one, to the last byte
         valueEnd = ShortNumber(at, v);
-        if (!valueEnd) return false;
+        if (!valueEnd && !(valueEnd = LongNumber(at, v))) return false;
         skipTo(valueEnd);
         goto stored;
 
@@ -484,8 +498,7 @@ private:
             if (*closing != '"') return false;
             WalkLevel& level = levels[top];
             const std::string_view key(at + 1, static_cast<size_t>(closing - at - 1));
-            // A large object's keys are checked through the exact parser's table.
-            if (members.size - level.base >= kLinearKeys || !NewSmallObjectKey(level.base, level.seen, key)) return false;
+            if (members.size - level.base >= kWalkKeys || !NewSmallObjectKey(level.base, level.seen, key)) return false;
             level.key = key.data();
             level.keySize = key.size();
         }
