@@ -391,18 +391,6 @@ private:
         return structure.Find(at, std::min(kBlock, static_cast<size_t>(end - at)));
     }
 
-    // Plain fields, so that the walk's stack of them costs nothing to set up.
-    // Just past the number at `at` read as the exact parser reads any number (an editor's
-    // 0.30000000000000004 among them), or nullptr where it is no number.
-    [[gnu::noinline]] const char* LongNumber(const char* at, JsonValue& v) {
-        const char* const resume = p;
-        p = at;
-        const bool ok = FullNumber(v);
-        const char* const after = p;
-        p = resume;
-        return ok ? after : nullptr;
-    }
-
     // Just past the literal `word` at `at` (set in `v`, as the exact parser sets its fresh value), or nullptr.
     const char* WalkLiteral(const char* at, std::string_view word, JsonValue::Kind kind, bool value, JsonValue& v) const {
         if (!IsWord(at, word)) return nullptr;
@@ -412,6 +400,7 @@ private:
         return at + word.size();
     }
 
+    // Plain fields, so that the walk's stack of them costs nothing to set up.
     struct WalkLevel {
         const char* key;  // an object's member being read
         size_t keySize;
@@ -487,7 +476,7 @@ private:
     number:
         v = JsonValue();  // each value as the exact parser's fresh one, to the last byte
         valueEnd = ShortNumber(at, v);
-        if (!valueEnd && !(valueEnd = LongNumber(at, v))) return false;
+        if (!valueEnd) return false;
         skipTo(valueEnd);
         goto stored;
 
