@@ -203,7 +203,8 @@ bool ReadVec3(const JsonValue& v, glm::vec3& out, std::string& why) {
 /// and keys sit side by side instead of across the whole file. Entries sit in a dense array in
 /// the order they came, each with its hash, taken once while the key is in cache; a
 /// power-of-two index of entry numbers is probed linearly. A lookup touches the small index, one
-/// entry and its key's bytes.
+/// entry and its key's bytes. A reference may make an entry for an id before its object comes
+/// (`Expect`): such an entry holds no object until one takes the id, and finds none till then.
 class IdTable {
 public:
     static constexpr uint32_t kNone = UINT32_MAX;
@@ -222,19 +223,22 @@ public:
         if (index.size() < count * 2) Rehash(std::bit_ceil(std::max<size_t>(16, count * 2)));
     }
     bool Empty() const { return entries.empty(); }
-    /// The entry holding `key` (whose hash is `hash`): the one already there, or a new one for
+    /// The entry holding `key` (whose hash is `hash`): the one already there, or one now given
     /// `object`; `added` tells which.
     uint32_t Insert(std::string_view key, uint32_t hash, SceneObject* object, bool& added) {
         const uint32_t found = Locate(key, hash);
-        added = found == kNone;
+        added = found == kNone || !entries[found].object;
         if (!added) return found;
-        if ((entries.size() + 1) * 2 > index.size()) Rehash(std::max<size_t>(16, index.size() * 2));
-        entries.push_back({object, bytes.size(), static_cast<uint32_t>(key.size()), hash});
-        bytes.append(key);
-        Place(static_cast<uint32_t>(entries.size()), hash);
-        return static_cast<uint32_t>(entries.size() - 1);
+        const uint32_t entry = found == kNone ? Add(key, hash) : found;
+        entries[entry].object = object;
+        return entry;
     }
-    /// The entry holding `key`, or kNone.
+    /// The entry for `key`, made without an object when no entry has it yet.
+    uint32_t Expect(std::string_view key, uint32_t hash) {
+        const uint32_t found = Locate(key, hash);
+        return found == kNone ? Add(key, hash) : found;
+    }
+    /// The entry for `key` (holding an object or not), or kNone.
     uint32_t Locate(std::string_view key, uint32_t hash) const {
         if (index.empty()) return kNone;
         const size_t mask = index.size() - 1;
@@ -249,15 +253,15 @@ public:
     const void* FirstSlot(uint32_t hash) const {
         return index.empty() ? nullptr : index.data() + (hash & (index.size() - 1));
     }
-    SceneObject* Find(std::string_view key) const {
-        const uint32_t at = Locate(key, Hash(key));
-        return at == kNone ? nullptr : entries[at].object;
-    }
+    SceneObject* Find(std::string_view key) const { return ObjectAt(Locate(key, Hash(key))); }
+    /// The object of an entry; nullptr for kNone and for an id no object has taken.
+    SceneObject* ObjectAt(uint32_t entry) const { return entry == kNone ? nullptr : entries[entry].object; }
     /// The key of an entry; empty for kNone.
     std::string_view KeyAt(uint32_t entry) const { return entry == kNone ? std::string_view() : KeyOf(entries[entry]); }
     template <class Fn>
     void ForEach(Fn&& fn) const {
-        for (const Entry& e : entries) fn(KeyOf(e), e.object);
+        for (const Entry& e : entries)
+            if (e.object) fn(KeyOf(e), e.object);
     }
 
 private:
@@ -269,6 +273,13 @@ private:
     };
 
     std::string_view KeyOf(const Entry& e) const { return {bytes.data() + e.offset, e.size}; }
+    uint32_t Add(std::string_view key, uint32_t hash) {
+        if ((entries.size() + 1) * 2 > index.size()) Rehash(std::max<size_t>(16, index.size() * 2));
+        entries.push_back({nullptr, bytes.size(), static_cast<uint32_t>(key.size()), hash});
+        bytes.append(key);
+        Place(static_cast<uint32_t>(entries.size()), hash);
+        return static_cast<uint32_t>(entries.size() - 1);
+    }
     void Place(uint32_t slot, uint32_t hash) {
         const size_t mask = index.size() - 1;
         size_t at = hash & mask;
@@ -358,13 +369,13 @@ struct KnownType {
 
 /// A field read but not yet set. Kept small: a large scene holds several for every object.
 struct PendingField {
+    /// Set in `value` for a plain { "ref": id }, kept as the id's entry in its source's table (a
+    /// scene holds thousands of these): the rest of `value` is the entry.
+    static constexpr uint32_t kPlainReference = 1u << 31;
     Component* component;  // its Type() names the field in faults
     const FieldInfo* field;
-    JsonValue value;  // its texts, arrays and objects live as long as the build
-    uint32_t place;   // into Builder::places
-    // The value was a reference's plain {"ref": id}: only the id is kept, and the object is
-    // made again around it when the field is read (a scene holds thousands of these).
-    bool onlyTheId;
+    uint32_t value;  // into Builder::values, whose texts, arrays and objects last the build
+    uint32_t place;  // into Builder::places
 };
 
 /// A parent set at the end of the file (a prefab's every entry, for its root rules).
@@ -415,8 +426,10 @@ private:
     size_t PlaceOf(const EntryAt& at);
     static JsonValue Kept(const Source& src, const JsonValue& value);
     static bool IsPlainReference(const JsonValue& value);
-    void Pend(Component* component, const FieldInfo* field, const JsonValue& value, const Source& src, size_t place);
-    static bool SetNow(Component& component, const FieldInfo& field, const JsonValue& value, Source& src);
+    void Pend(Component* component, const FieldInfo* field, const JsonValue& value, Source& src, size_t place);
+    bool SetNow(Component& component, const FieldInfo& field, const JsonValue& value, Source& src);
+    bool SetPending(const PendingField& f, Source& src, std::string& why);
+    bool SetFrom(const PendingField& f, const JsonValue& value, Source& src, std::string& why);
     std::string CyclePath(const Source& src, SceneObject* child, SceneObject* parent) const;
     void Fault(const Source& src, const JsonValue* obj, int index, std::string_view field, const std::string& why);
     void FaultAt(const Source& src, std::string_view id, int index, std::string_view field, const std::string& why);
@@ -426,7 +439,12 @@ private:
     const std::string& contentDir;
     std::deque<Source> sources;  // stable addresses: contexts point at their source
     std::vector<PendingField> fields;
+    std::vector<JsonValue> values;  // of the pending fields but plain references
     std::vector<EntryPlace> places;
+    std::string setNowWhy;  // a field set early that fails is read again at the end
+    // Fields whose codec reads only nlohmann JSON get one scratch value per field: the same
+    // field of ten thousand objects reuses its storage.
+    std::unordered_map<const FieldInfo*, Json> scratch;
     std::vector<std::string> prefabStack;
     std::vector<std::shared_ptr<const JsonDocument>> documents;  // prefab text the pending fields point into
     std::vector<KnownType> recentTypes;                          // files repeat the same few types
@@ -560,6 +578,7 @@ bool Builder::BuildStreamedScene(SceneInput& input, JsonDocument& doc, const std
     faults.clear();
     if (!ReadTop(doc.Root(), src, kSceneFormat, true)) {
         fields.clear();
+        values.clear();
         places.clear();
         return true;
     }
@@ -661,7 +680,8 @@ SceneObject* Builder::ReadObject(const JsonValue& obj, int index, Source& src, O
     }
     uint32_t idEntry = IdTable::kNone;
     if (!id.empty()) {
-        object->SetFileId(src.idPrefix.empty() ? std::string(id) : src.idPrefix + std::string(id));
+        if (src.idPrefix.empty()) object->SetFileId(id);
+        else object->SetFileId(src.idPrefix + std::string(id));
         bool added = false;
         idEntry = src.AddId(id, idHash, object, added);
         if (!added) Fault(src, &obj, index, "id", "duplicate id \"" + std::string(id) + "\"");
@@ -683,13 +703,13 @@ SceneObject* Builder::ReadObject(const JsonValue& obj, int index, Source& src, O
 SceneObject* Builder::OverrideInstanceObject(const JsonValue& obj, int index, Source& src, std::string_view id,
                                              const JsonValue* components, const EntryKeys& keys) {
     const uint32_t idEntry = src.ids.Locate(id, IdTable::Hash(id));
-    if (idEntry == IdTable::kNone) {
+    SceneObject* object = src.ids.ObjectAt(idEntry);
+    if (!object) {
         Fault(src, &obj, index, "id", "\"/\" cannot be part of an id: it separates prefab instances");
         return nullptr;
     }
     for (const char* key : {"prefab", "parent"})
         if (obj.Find(key)) Fault(src, &obj, index, key, "an entry over an instance's object cannot change its " + std::string(key));
-    SceneObject* object = src.ids.Find(id);
     ApplyKeys(obj, index, src, *object, true, keys);
     if (components) ReadComponents(*components, *object, true, {src, obj, index, idEntry});
     return object;
@@ -851,8 +871,7 @@ void Builder::ReadComponent(const JsonValue& entry, size_t k, SceneObject& objec
 // comes in its place when every field is set.
 bool Builder::SetNow(Component& component, const FieldInfo& field, const JsonValue& value, Source& src) {
     if (!field.readsAlone) return false;
-    std::string why;
-    return field.ReadParsed(&component, value, src.ctx, why);
+    return field.ReadParsed(&component, value, src.ctx, setNowWhy);
 }
 
 // A field's value as the pending list keeps it: copied out of an entry that is streaming past.
@@ -861,17 +880,22 @@ JsonValue Builder::Kept(const Source& src, const JsonValue& value) {
     return value;
 }
 
+// { "ref": "id" } with nothing else and an id that is not empty.
 bool Builder::IsPlainReference(const JsonValue& value) {
     if (!value.IsObject() || value.Size() != 1) return false;
     const JsonMember& only = value.Members()[0];
-    return only.key == kReferenceKey && only.value.IsString();
+    return only.key == kReferenceKey && only.value.IsString() && !only.value.String().empty();
 }
 
-void Builder::Pend(Component* component, const FieldInfo* field, const JsonValue& value, const Source& src,
-                   size_t place) {
-    const bool onlyTheId = src.streamed && IsPlainReference(value);
-    const JsonValue kept = onlyTheId ? Kept(src, value.Members()[0].value) : Kept(src, value);
-    fields.push_back({component, field, kept, static_cast<uint32_t>(place), onlyTheId});
+void Builder::Pend(Component* component, const FieldInfo* field, const JsonValue& value, Source& src, size_t place) {
+    if (IsPlainReference(value)) {
+        const std::string_view id = value.Members()[0].value.String();
+        const uint32_t entry = src.ids.Expect(id, IdTable::Hash(id));
+        fields.push_back({component, field, entry | PendingField::kPlainReference, static_cast<uint32_t>(place)});
+        return;
+    }
+    values.push_back(Kept(src, value));
+    fields.push_back({component, field, static_cast<uint32_t>(values.size() - 1), static_cast<uint32_t>(place)});
 }
 
 // The components of one entry follow each other, so they share the last place recorded.
@@ -932,30 +956,36 @@ std::string Builder::CyclePath(const Source& src, SceneObject* child, SceneObjec
     return path + " → " + name(child);
 }
 
+// A plain reference's target was found by the id table entry it kept; a reference field takes it
+// as it is, any other field gets the value made again around the id.
+bool Builder::SetPending(const PendingField& f, Source& src, std::string& why) {
+    if (!(f.value & PendingField::kPlainReference)) return SetFrom(f, values[f.value], src, why);
+    const uint32_t entry = f.value & ~PendingField::kPlainReference;
+    const std::string_view id = src.ids.KeyAt(entry);
+    if (f.field->setTarget) return f.field->setTarget(*f.field, f.component, src.ids.ObjectAt(entry), id, why);
+    const JsonMember reference[] = {{kReferenceKey, JsonValue::OfText(id)}};
+    return SetFrom(f, JsonValue::OfMembers(reference), src, why);
+}
+
+bool Builder::SetFrom(const PendingField& f, const JsonValue& value, Source& src, std::string& why) {
+    void* target = static_cast<void*>(f.component);
+    if (f.field->setParsed) return f.field->ReadParsed(target, value, src.ctx, why);
+    Json& scratchValue = scratch[f.field];
+    value.AssignTo(scratchValue);
+    return f.field->set(target, scratchValue, src.ctx, why);
+}
+
 bool Builder::Finish() {
     std::string why;
-    // Fields whose codec reads only nlohmann JSON get one scratch value per field: the same
-    // field of ten thousand objects reuses its storage.
-    std::unordered_map<const FieldInfo*, Json> scratch;
     for (const PendingField& f : fields) {
         why.clear();
         const EntryPlace& place = places[f.place];
-        void* target = static_cast<void*>(f.component);
-        const JsonMember reference[] = {{kReferenceKey, f.value}};
-        const JsonValue value = f.onlyTheId ? JsonValue::OfMembers(reference) : f.value;
-        bool set = false;
-        if (f.field->setParsed) {
-            set = f.field->ReadParsed(target, value, place.source->ctx, why);
-        } else {
-            Json& scratchValue = scratch[f.field];
-            value.AssignTo(scratchValue);
-            set = f.field->set(target, scratchValue, place.source->ctx, why);
-        }
-        if (!set)
+        if (!SetPending(f, *place.source, why))
             FaultAt(*place.source, place.source->ids.KeyAt(place.id), place.index,
                     f.component->Type()->name + "." + f.field->name, why);
     }
     fields.clear();
+    values.clear();
     places.clear();
     return faults.empty();
 }
