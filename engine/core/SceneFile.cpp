@@ -336,19 +336,12 @@ bool Holds(const std::unordered_set<const SceneObject*>& set, const SceneObject*
     return !set.empty() && set.contains(object);
 }
 
-/// Where a file entry sits, for its faults: shared by the fields of that entry's components.
-struct EntryPlace {
-    Source* source;
-    uint32_t id;  // the entry's id in its source's table, or IdTable::kNone
-    int index;
-};
-
 /// The entry being read: where its faults and its pending fields point.
 struct EntryAt {
     Source& src;
     const JsonValue& obj;
     int index;
-    uint32_t id;  // as in EntryPlace
+    uint32_t id;  // the entry's id in its source's table, or IdTable::kNone
 };
 
 /// A component type a file uses, with the fields its last entry named in the order they came:
@@ -372,10 +365,20 @@ struct PendingField {
     /// Set in `value` for a plain { "ref": id }, kept as the id's entry in its source's table (a
     /// scene holds thousands of these): the rest of `value` is the entry.
     static constexpr uint32_t kPlainReference = 1u << 31;
+    static constexpr uint32_t kByIndex = 1u << 31;
     Component* component;  // its Type() names the field in faults
     const FieldInfo* field;
     uint32_t value;  // into Builder::values, whose texts, arrays and objects last the build
-    uint32_t place;  // into Builder::places
+    // What the faults name the entry by: its id's entry in the source's table, or with kByIndex
+    // set (an entry without an id) its place in the file.
+    uint32_t entry;
+};
+
+/// The pending fields of one file follow each other: a run names the source of the fields from
+/// `first` on.
+struct SourceRun {
+    size_t first;
+    Source* source;
 };
 
 /// A parent set at the end of the file (a prefab's every entry, for its root rules).
@@ -423,10 +426,10 @@ private:
                        const EntryAt& at);
     void SetParents(const std::vector<PendingParent>& parents, Source& src, SceneObject* prefabRoot);
     KnownType* FindType(std::string_view name);
-    size_t PlaceOf(const EntryAt& at);
+    static uint32_t EntryOf(const EntryAt& at);
     static JsonValue Kept(const Source& src, const JsonValue& value);
     static bool IsPlainReference(const JsonValue& value);
-    void Pend(Component* component, const FieldInfo* field, const JsonValue& value, Source& src, size_t place);
+    void Pend(Component* component, const FieldInfo* field, const JsonValue& value, Source& src, uint32_t entry);
     bool SetNow(Component& component, const FieldInfo& field, const JsonValue& value, Source& src);
     bool SetPending(const PendingField& f, Source& src, std::string& why);
     bool SetFrom(const PendingField& f, const JsonValue& value, Source& src, std::string& why);
@@ -440,7 +443,7 @@ private:
     std::deque<Source> sources;  // stable addresses: contexts point at their source
     std::vector<PendingField> fields;
     std::vector<JsonValue> values;  // of the pending fields but plain references
-    std::vector<EntryPlace> places;
+    std::vector<SourceRun> runs;
     std::string setNowWhy;  // a field set early that fails is read again at the end
     // Fields whose codec reads only nlohmann JSON get one scratch value per field: the same
     // field of ten thousand objects reuses its storage.
@@ -509,7 +512,6 @@ public:
         src.ids.Reserve(expected, expected * kIdBytes);
         // Room for a few fields an object, so a large file does not copy the pending list as it grows.
         builder.fields.reserve(builder.fields.size() + expected * 6);
-        builder.places.reserve(builder.places.size() + expected);
     }
     void Add(const JsonValue& obj) {
         if (!obj.IsObject()) builder.Fault(src, nullptr, index, "", "expected a JSON object");
@@ -579,7 +581,7 @@ bool Builder::BuildStreamedScene(SceneInput& input, JsonDocument& doc, const std
     if (!ReadTop(doc.Root(), src, kSceneFormat, true)) {
         fields.clear();
         values.clear();
-        places.clear();
+        runs.clear();
         return true;
     }
     CheckSceneName(doc.Root(), src, label);
@@ -862,7 +864,7 @@ void Builder::ReadComponent(const JsonValue& entry, size_t k, SceneObject& objec
         if (!field) Fault(src, &obj, index, type->name + "." + std::string(m.key), "unknown field of " + type->name);
         else if (field->readOnly) Fault(src, &obj, index, type->name + "." + std::string(m.key), "is read-only");
         else if (!SetNow(*component, *field, m.value, src))
-            Pend(component, field, m.value, src, PlaceOf(at));
+            Pend(component, field, m.value, src, EntryOf(at));
     }
 }
 
@@ -887,22 +889,21 @@ bool Builder::IsPlainReference(const JsonValue& value) {
     return only.key == kReferenceKey && only.value.IsString() && !only.value.String().empty();
 }
 
-void Builder::Pend(Component* component, const FieldInfo* field, const JsonValue& value, Source& src, size_t place) {
+void Builder::Pend(Component* component, const FieldInfo* field, const JsonValue& value, Source& src,
+                   uint32_t entry) {  // entry: what faults name the entry by
+    if (runs.empty() || runs.back().source != &src) runs.push_back({fields.size(), &src});
     if (IsPlainReference(value)) {
         const std::string_view id = value.Members()[0].value.String();
-        const uint32_t entry = src.ids.Expect(id, IdTable::Hash(id));
-        fields.push_back({component, field, entry | PendingField::kPlainReference, static_cast<uint32_t>(place)});
+        const uint32_t target = src.ids.Expect(id, IdTable::Hash(id));
+        fields.push_back({component, field, target | PendingField::kPlainReference, entry});
         return;
     }
     values.push_back(Kept(src, value));
-    fields.push_back({component, field, static_cast<uint32_t>(values.size() - 1), static_cast<uint32_t>(place)});
+    fields.push_back({component, field, static_cast<uint32_t>(values.size() - 1), entry});
 }
 
-// The components of one entry follow each other, so they share the last place recorded.
-size_t Builder::PlaceOf(const EntryAt& at) {
-    if (places.empty() || places.back().index != at.index || places.back().source != &at.src)
-        places.push_back({&at.src, at.id, at.index});
-    return places.size() - 1;
+uint32_t Builder::EntryOf(const EntryAt& at) {
+    return at.id != IdTable::kNone ? at.id : static_cast<uint32_t>(at.index) | PendingField::kByIndex;
 }
 
 // The few types a file uses are compared by name before the registry hashes the name. The
@@ -977,16 +978,21 @@ bool Builder::SetFrom(const PendingField& f, const JsonValue& value, Source& src
 
 bool Builder::Finish() {
     std::string why;
-    for (const PendingField& f : fields) {
+    auto run = runs.begin();
+    for (size_t i = 0; i < fields.size(); ++i) {
+        if (run + 1 != runs.end() && (run + 1)->first == i) ++run;
+        const PendingField& f = fields[i];
+        Source& src = *run->source;
         why.clear();
-        const EntryPlace& place = places[f.place];
-        if (!SetPending(f, *place.source, why))
-            FaultAt(*place.source, place.source->ids.KeyAt(place.id), place.index,
-                    f.component->Type()->name + "." + f.field->name, why);
+        if (SetPending(f, src, why)) continue;
+        const bool byIndex = f.entry & PendingField::kByIndex;
+        const uint32_t id = byIndex ? IdTable::kNone : f.entry;
+        const int index = byIndex ? static_cast<int>(f.entry & ~PendingField::kByIndex) : 0;
+        FaultAt(src, src.ids.KeyAt(id), index, f.component->Type()->name + "." + f.field->name, why);
     }
     fields.clear();
     values.clear();
-    places.clear();
+    runs.clear();
     return faults.empty();
 }
 

@@ -352,7 +352,8 @@ TEST_F(SceneFileTest, PlainReferencesToLaterObjectsWaitAsTheirIds) {
         { "id": "b" }, { "id": "b", "components": [ { "type": "SfProbe" } ] },
         { "id": "g/ghost", "name": "early" },
         { "id": "g", "prefab": "prefabs/Ghostly" },
-        { "id": "g/ghost", "name": "boo" })");
+        { "id": "g/ghost", "name": "boo" },
+        { "components": [ { "type": "SfProbe", "other": { "ref": "void" } } ] })");
     const std::string scene = "scenes/T.scene.json: object ";
     const std::string slash = R"(field "id": "/" cannot be part of an id: it separates prefab instances)";
     EXPECT_EQ(SceneFile::CheckText(faulty, "scenes/T.scene.json", content.Dir()),
@@ -364,7 +365,8 @@ TEST_F(SceneFileTest, PlainReferencesToLaterObjectsWaitAsTheirIds) {
                   scene + R"("a": field "SfProbe.peer": object "b" has no component of the field's type that fits this field)",
                   scene + R"("a": field "SfProbe.anything": dangling reference to "g/ghost")",
                   scene + R"("a": field "SfFollower.leader": dangling reference to "nobody")",
-                  R"(prefabs/Ghostly.prefab.json: object "root": field "SfProbe.other": dangling reference to "ghost" (in instance "g" of scenes/T.scene.json))"}));
+                  R"(prefabs/Ghostly.prefab.json: object "root": field "SfProbe.other": dangling reference to "ghost" (in instance "g" of scenes/T.scene.json))",
+                  scene + R"(#6: field "SfProbe.other": dangling reference to "void")"}));
 }
 
 TEST_F(SceneFileTest, PrefabInstancesTakeTheSceneKeysOverTheirRoot) {
