@@ -82,11 +82,19 @@ Word LoadAt(std::string_view text, size_t at) {
     }
 }
 
-/// The kinds of an entry's keys in the file's order, sorted once for the two passes over them.
+/// The keys of an entry read once its object exists (name, tag, layer, active, position,
+/// rotation, scale), in the file's order, picked out while the entry's keys are sorted.
 struct EntryKeys {
-    static constexpr size_t kKept = 16;  // more than an entry has keys, unless it has unknown ones
-    std::array<ObjectKey, kKept> kinds;
-    ObjectKey At(size_t i, std::string_view key) const { return i < kKept ? kinds[i] : ObjectKeyOf(key); }
+    struct Key {
+        uint32_t member;
+        ObjectKey kind;
+    };
+    std::array<Key, 7> later;  // an object's keys are unique: seven kinds at most
+    uint8_t count = 0;
+
+    void Note(size_t member, ObjectKey kind) {
+        if (count < later.size()) later[count++] = {static_cast<uint32_t>(member), kind};
+    }
 };
 
 bool ReadWholeFile(const std::string& path, std::string& text) {
@@ -198,6 +206,51 @@ bool ReadVec3(const JsonValue& v, glm::vec3& out, std::string& why) {
     return ok;
 }
 
+/// Bytes appended one short text after another: an id is copied in two overlapping loads and
+/// stores, not through a string's general append and a call to memcpy.
+class KeyBytes {
+public:
+    const char* data() const { return block.get(); }
+    void Reserve(size_t bytes) {
+        if (bytes > room) Move(bytes);
+    }
+    /// Where `text` now starts.
+    size_t Append(std::string_view text) {
+        const size_t at = used, n = text.size();
+        if (used + n > room) Move(std::max(used + n, room * 2));
+        char* to = block.get() + at;
+        const char* from = text.data();
+        if (n >= 8 && n <= 16) Copy<uint64_t>(to, from, n);
+        else if (n >= 4 && n < 8) Copy<uint32_t>(to, from, n);
+        else if (n > 16) std::memcpy(to, from, n);
+        else
+            for (size_t i = 0; i < n; ++i) to[i] = from[i];
+        used += n;
+        return at;
+    }
+
+private:
+    // The first and the last word of a text of one to two words.
+    template <class Word>
+    static void Copy(char* to, const char* from, size_t n) {
+        Word head, tail;
+        std::memcpy(&head, from, sizeof head);
+        std::memcpy(&tail, from + n - sizeof tail, sizeof tail);
+        std::memcpy(to, &head, sizeof head);
+        std::memcpy(to + n - sizeof tail, &tail, sizeof tail);
+    }
+    void Move(size_t size) {
+        auto bigger = std::make_unique_for_overwrite<char[]>(size);
+        if (used) std::memcpy(bigger.get(), block.get(), used);
+        block = std::move(bigger);
+        room = size;
+    }
+
+    std::unique_ptr<char[]> block;
+    size_t used = 0;
+    size_t room = 0;
+};
+
 /// The ids of one file's objects. Each key is copied once into one growing block of bytes, so the
 /// table outlives the text it was read from (a streamed file's room is reused entry after entry)
 /// and keys sit side by side instead of across the whole file. Entries sit in a dense array in
@@ -219,7 +272,7 @@ public:
 
     void Reserve(size_t count, size_t keyBytes) {
         entries.reserve(count);
-        bytes.reserve(keyBytes);
+        bytes.Reserve(keyBytes);
         if (index.size() < count * 2) Rehash(std::bit_ceil(std::max<size_t>(16, count * 2)));
     }
     bool Empty() const { return entries.empty(); }
@@ -275,8 +328,7 @@ private:
     std::string_view KeyOf(const Entry& e) const { return {bytes.data() + e.offset, e.size}; }
     uint32_t Add(std::string_view key, uint32_t hash) {
         if ((entries.size() + 1) * 2 > index.size()) Rehash(std::max<size_t>(16, index.size() * 2));
-        entries.push_back({nullptr, bytes.size(), static_cast<uint32_t>(key.size()), hash});
-        bytes.append(key);
+        entries.push_back({nullptr, bytes.Append(key), static_cast<uint32_t>(key.size()), hash});
         Place(static_cast<uint32_t>(entries.size()), hash);
         return static_cast<uint32_t>(entries.size() - 1);
     }
@@ -292,7 +344,7 @@ private:
     }
 
     std::vector<Entry> entries;
-    std::string bytes;             // every key, one after another
+    KeyBytes bytes;               // every key, one after another
     std::vector<uint32_t> index;  // entry number + 1; 0 is empty
 };
 
@@ -652,7 +704,6 @@ SceneObject* Builder::ReadObject(const JsonValue& obj, int index, Source& src, O
     for (size_t i = 0; i < members.size(); ++i) {
         const JsonMember& m = members[i];
         const ObjectKey kind = ObjectKeyOf(m.key);
-        if (i < EntryKeys::kKept) keys.kinds[i] = kind;
         switch (kind) {
         case ObjectKey::Id:
             if (!m.value.IsString() || m.value.String().empty())
@@ -660,11 +711,14 @@ SceneObject* Builder::ReadObject(const JsonValue& obj, int index, Source& src, O
             else id = m.value.String();
             break;
         case ObjectKey::Prefab: prefab = &m.value; break;
-        case ObjectKey::Name: name = &m.value; break;
+        case ObjectKey::Name:
+            name = &m.value;
+            keys.Note(i, kind);
+            break;
         case ObjectKey::Parent: parent = &m.value; break;
         case ObjectKey::Components: components = &m.value; break;
         case ObjectKey::Other: Fault(src, &obj, index, m.key, "unknown object key"); break;
-        default: break;  // read by ApplyKeys once the object exists
+        default: keys.Note(i, kind); break;  // read by ApplyKeys once the object exists
         }
     }
 
@@ -767,10 +821,11 @@ void Builder::ApplyKeys(const JsonValue& obj, int index, Source& src, SceneObjec
                         const EntryKeys& keys) {
     std::string why;
     const std::span<const JsonMember> members = obj.Members();
-    for (size_t i = 0; i < members.size(); ++i) {
-        const std::string_view key = members[i].key;
-        const JsonValue& v = members[i].value;
-        const ObjectKey kind = keys.At(i, key);
+    for (size_t i = 0; i < keys.count; ++i) {
+        const JsonMember& m = members[keys.later[i].member];
+        const std::string_view key = m.key;
+        const JsonValue& v = m.value;
+        const ObjectKey kind = keys.later[i].kind;
         switch (kind) {
         case ObjectKey::Name:
         case ObjectKey::Tag:

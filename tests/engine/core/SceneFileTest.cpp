@@ -328,19 +328,20 @@ TEST_F(SceneFileTest, ReferencesResolveWhateverTheOrderOfObjects) {
 TEST_F(SceneFileTest, PlainReferencesToLaterObjectsWaitAsTheirIds) {
     const std::string text = SceneText(R"(
         { "id": "first", "components": [
-            { "type": "SfProbe", "other": { "ref": "later" }, "peer": { "ref": "later" } },
+            { "type": "SfProbe", "other": { "ref": "the-entry-after-the-kid" }, "peer": { "ref": "the-entry-after-the-kid" } },
             { "type": "SfFollower", "leader": { "ref": "lamp/bulb" } } ] },
-        { "id": "kid", "parent": "later" },
-        { "id": "later", "components": [ { "type": "SfProbe", "other": { "ref": "first" } } ] },
+        { "id": "k", "parent": "the-entry-after-the-kid" },
+        { "id": "the-entry-after-the-kid", "components": [ { "type": "SfProbe", "other": { "ref": "first" } } ] },
         { "id": "lamp", "prefab": "prefabs/Lamp" })");
+    // Ids of one byte, of a few and of more than two words are kept alike.
     for (bool fromFile : {false, true}) {
         SCOPED_TRACE(fromFile ? "from the file" : "from the text");
         ASSERT_EQ(fromFile ? BuildFile(text) : Build(text), "");
-        EXPECT_EQ(On<SfProbe>("first")->other.Get(), ById("later"));
-        EXPECT_EQ(On<SfProbe>("first")->peer.Get(), On<SfProbe>("later"));
+        EXPECT_EQ(On<SfProbe>("first")->other.Get(), ById("the-entry-after-the-kid"));
+        EXPECT_EQ(On<SfProbe>("first")->peer.Get(), On<SfProbe>("the-entry-after-the-kid"));
         EXPECT_EQ(On<SfFollower>("first")->leader.Get(), ById("lamp/bulb"));
-        EXPECT_EQ(On<SfProbe>("later")->other.Get(), ById("first"));
-        EXPECT_EQ(ById("kid")->Parent(), ById("later"));
+        EXPECT_EQ(On<SfProbe>("the-entry-after-the-kid")->other.Get(), ById("first"));
+        EXPECT_EQ(ById("k")->Parent(), ById("the-entry-after-the-kid"));
     }
 
     content.Write("prefabs/Ghostly.prefab.json", R"({ "format": "locura-prefab/1", "objects": [
@@ -736,13 +737,19 @@ TEST_F(SceneFileTest, CheckReportsEveryFaultOfAFileInOrder) {
     content.Write("scenes/Many.scene.json", R"({ "format": "locura-scene/1", "name": "Many", "objects": [
         { "id": "a", "layer": 40, "components": [ { "type": "Nope" }, { "type": "SfProbe", "count": "x" } ] },
         { "id": "b", "parent": "ghost", "components": [ { "type": "SfProbe", "other": { "ref": "a" } } ] },
-        { "id": "a" } ] })");
+        { "id": "a" },
+        { "scale": 1, "colour": 2, "tag": 3, "name": "c", "id": "c", "active": "no" } ] })");
     std::vector<std::string> faults = SceneFile::Check(content.Path("scenes/Many.scene.json"), content.Dir());
     const std::string file = "scenes/Many.scene.json: ";
     EXPECT_EQ(faults, (std::vector<std::string>{
                           file + R"(object "a": field "layer": expected a whole number from 0 to 31)",
                           file + R"(object "a": field "type": unknown component type "Nope")",
                           file + R"(object "a": field "id": duplicate id "a")",
+                          // Keys in an order of their own: unknown keys first, then the rest in order.
+                          file + R"(object "c": field "colour": unknown object key)",
+                          file + R"(object "c": field "scale": expected an array of 3 numbers)",
+                          file + R"(object "c": field "tag": expected a text)",
+                          file + R"(object "c": field "active": expected true or false)",
                           file + R"(object "b": field "parent": no object "ghost" in this file)",
                           file + R"(object "a": field "SfProbe.count": expected a whole number)",
                       }));
