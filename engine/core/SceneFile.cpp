@@ -193,19 +193,6 @@ std::string ObjectLabel(std::string_view id, int index) {
     return "object #" + std::to_string(index);
 }
 
-bool ReadVec3(const JsonValue& v, glm::vec3& out, std::string& why) {
-    auto items = v.Items();
-    bool ok = v.IsArray() && items.size() == 3;
-    for (size_t i = 0; ok && i < 3; ++i) {
-        ok = items[i].IsNumber();
-        if (!ok) break;
-        if (!FiniteIn(items[i].Number(), kMaxCoordinate)) return why = CoordinateRangeError(), false;
-        out[static_cast<int>(i)] = static_cast<float>(items[i].Number());
-    }
-    if (!ok) why = "expected an array of 3 numbers";
-    return ok;
-}
-
 /// Bytes appended one short text after another: an id is copied in two overlapping loads and
 /// stores, not through a string's general append and a call to memcpy.
 class KeyBytes {
@@ -590,12 +577,22 @@ private:
     // not on that way (a cycle, whose fault comes at the end), and no earlier child of it waits
     // (siblings keep the file's order).
     bool ParentNow(SceneObject& child, std::string_view parentId) {
-        SceneObject* parent = src.ids.Find(parentId);
+        SceneObject* parent = ParentNamed(parentId);
         if (!parent || Holds(src.waitedParents, parent)) return false;
         for (const SceneObject* at = parent; at; at = at->Parent())
             if (at == &child || Holds(src.waitingChildren, at)) return false;
         child.GetTransform().SetParent(&parent->GetTransform(), false);
         return true;
+    }
+    // Siblings follow each other in a file, so the entry before most often named the same parent.
+    // An id's object never changes once it has one.
+    SceneObject* ParentNamed(std::string_view parentId) {
+        if (lastParent != IdTable::kNone && SameText(src.ids.KeyAt(lastParent), parentId))
+            return src.ids.ObjectAt(lastParent);
+        const uint32_t entry = src.ids.Locate(parentId, IdTable::Hash(parentId));
+        SceneObject* parent = src.ids.ObjectAt(entry);
+        if (parent) lastParent = entry;
+        return parent;
     }
     void Wait(SceneObject& child, uint32_t id, int index, std::string_view parentId) {
         uint32_t name = IdTable::kNone;
@@ -612,6 +609,7 @@ private:
     std::vector<PendingParent> parents;  // in the file's order
     SceneObject* first = nullptr;
     int index = 0;
+    uint32_t lastParent = IdTable::kNone;  // the id entry of the last parent found
 };
 
 // Builds what reading the finished document top down would, in the same order, with the same
@@ -846,7 +844,7 @@ void Builder::ApplyKeys(const JsonValue& obj, int index, Source& src, SceneObjec
         case ObjectKey::Rotation:
         case ObjectKey::Scale: {
             glm::vec3 value;
-            if (!ReadVec3(v, value, why)) {
+            if (!ReadFloats<3>(v, &value[0], why)) {
                 Fault(src, &obj, index, key, why);
                 break;
             }
@@ -907,7 +905,7 @@ void Builder::ReadComponent(const JsonValue& entry, size_t k, SceneObject& objec
     if (claimed) claimed->push_back(component);
 
     const std::span<const JsonMember> members = entry.Members();
-    for (size_t slot = 0; slot < members.size(); ++slot) {
+    for (size_t slot = typeValue == &members.front().value ? 1 : 0; slot < members.size(); ++slot) {
         const JsonMember& m = members[slot];
         if (IsKey(m.key, "type")) continue;
         if (IsKey(m.key, "enabled")) {
