@@ -82,6 +82,8 @@ struct TypeInfo {
     bool isObjectType = false;  // "SceneObject": the target is the object itself
     std::unique_ptr<Component> (*create)() = nullptr;  // null for abstract classes and interfaces
     uint8_t tickMask = 0;
+    /// What components of this type keep to name it (Component::SetType gives it); 0 till then.
+    mutable uint16_t componentNumber = 0;
     std::function<bool(const Component*)> isInstance;
     std::vector<FieldInfo> fields;
     std::vector<OpInfo> ops;
