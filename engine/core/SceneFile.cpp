@@ -241,8 +241,7 @@ private:
 /// The ids of one file's objects. Each key is copied once into one growing block of bytes, so the
 /// table outlives the text it was read from (a streamed file's room is reused entry after entry)
 /// and keys sit side by side instead of across the whole file. Entries sit in a dense array in
-/// the order they came, each with its hash, taken once while the key is in cache; a
-/// power-of-two index of entry numbers is probed linearly. A lookup touches the small index, one
+/// the order they came; a power-of-two index of entry numbers is probed linearly. A lookup touches the small index, one
 /// entry and its key's bytes. A reference may make an entry for an id before its object comes
 /// (`Expect`): such an entry holds no object until one takes the id, and finds none till then.
 class IdTable {
@@ -284,7 +283,7 @@ public:
         const size_t mask = index.size() - 1;
         for (size_t at = hash & mask; index[at] != 0; at = (at + 1) & mask) {
             const Entry& e = entries[index[at] - 1];
-            if (e.hash == hash && SameText(KeyOf(e), key)) return index[at] - 1;
+            if (SameText(KeyOf(e), key)) return index[at] - 1;
         }
         return kNone;
     }
@@ -305,17 +304,18 @@ public:
     }
 
 private:
+    // 16 bytes, no hash kept: a probe tells keys apart by their size and bytes, and the index is
+    // made again only while it grows.
     struct Entry {
         SceneObject* object;
-        size_t offset;  // of the key in `bytes`
+        uint32_t offset;  // of the key in `bytes`
         uint32_t size;
-        uint32_t hash;
     };
 
     std::string_view KeyOf(const Entry& e) const { return {bytes.data() + e.offset, e.size}; }
     uint32_t Add(std::string_view key, uint32_t hash) {
         if ((entries.size() + 1) * 2 > index.size()) Rehash(std::max<size_t>(16, index.size() * 2));
-        entries.push_back({nullptr, bytes.Append(key), static_cast<uint32_t>(key.size()), hash});
+        entries.push_back({nullptr, static_cast<uint32_t>(bytes.Append(key)), static_cast<uint32_t>(key.size())});
         Place(static_cast<uint32_t>(entries.size()), hash);
         return static_cast<uint32_t>(entries.size() - 1);
     }
@@ -327,7 +327,7 @@ private:
     }
     void Rehash(size_t size) {
         index.assign(size, 0);
-        for (size_t i = 0; i < entries.size(); ++i) Place(static_cast<uint32_t>(i + 1), entries[i].hash);
+        for (size_t i = 0; i < entries.size(); ++i) Place(static_cast<uint32_t>(i + 1), Hash(KeyOf(entries[i])));
     }
 
     std::vector<Entry> entries;
