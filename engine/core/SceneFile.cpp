@@ -388,6 +388,7 @@ struct EntryAt {
 /// had at a key's place is tried before the type's fields are searched.
 struct KnownType {
     const TypeInfo* type;
+    bool objectsOwn;  // the object type or the transform: set through the object's own keys
     std::vector<const FieldInfo*> fieldsAt;  // by the key's place in the entry; null: none found
 
     const FieldInfo* FieldAt(size_t at, std::string_view key) {
@@ -473,8 +474,16 @@ private:
     bool SetPending(const PendingField& f, Source& src, std::string& why);
     bool SetFrom(const PendingField& f, const JsonValue& value, Source& src, std::string& why);
     std::string CyclePath(const Source& src, SceneObject* child, SceneObject* parent) const;
-    void Fault(const Source& src, const JsonValue* obj, int index, std::string_view field, const std::string& why);
-    void FaultAt(const Source& src, std::string_view id, int index, std::string_view field, const std::string& why);
+    [[gnu::cold]] void Fault(const Source& src, const JsonValue* obj, int index, std::string_view field,
+                             std::string_view why);
+    // A component entry's faults, their texts made out of the way of the entries that have none.
+    [[gnu::cold]] void ComponentFault(const EntryAt& at, size_t k, std::string_view why);
+    [[gnu::cold]] void TypeFault(const EntryAt& at, std::string_view before, std::string_view name, std::string_view after);
+    [[gnu::cold]] void FieldFault(const EntryAt& at, const TypeInfo& type, std::string_view key, std::string_view why,
+                                  std::string_view whyName);
+    [[gnu::cold]] void FaultAt(const Source& src, std::string_view id, int index, std::string_view field,
+                               std::string_view why);
+    [[gnu::cold]] void DuplicateIdFault(const Source& src, const JsonValue& obj, int index, std::string_view id);
 
     World& world;
     Scene& staging;
@@ -493,12 +502,30 @@ private:
 };
 
 void Builder::Fault(const Source& src, const JsonValue* obj, int index, std::string_view field,
-                    const std::string& why) {
+                    std::string_view why) {
     FaultAt(src, EntryId(obj), index, field, why);
 }
 
+void Builder::ComponentFault(const EntryAt& at, size_t k, std::string_view why) {
+    Fault(at.src, &at.obj, at.index, "components", "component " + std::to_string(k) + " " + std::string(why));
+}
+
+void Builder::TypeFault(const EntryAt& at, std::string_view before, std::string_view name, std::string_view after) {
+    Fault(at.src, &at.obj, at.index, "type", std::string(before) + std::string(name) + std::string(after));
+}
+
+// "<Type>.<key>": <why><whyName>
+void Builder::FieldFault(const EntryAt& at, const TypeInfo& type, std::string_view key, std::string_view why,
+                         std::string_view whyName) {
+    Fault(at.src, &at.obj, at.index, type.name + "." + std::string(key), std::string(why) + std::string(whyName));
+}
+
+void Builder::DuplicateIdFault(const Source& src, const JsonValue& obj, int index, std::string_view id) {
+    Fault(src, &obj, index, "id", "duplicate id \"" + std::string(id) + "\"");
+}
+
 void Builder::FaultAt(const Source& src, std::string_view id, int index, std::string_view field,
-                      const std::string& why) {
+                      std::string_view why) {
     std::string text = src.label + ": ";
     if (index >= 0) text += ObjectLabel(id, index) + ": ";
     if (!field.empty()) text += "field \"" + std::string(field) + "\": ";
@@ -738,7 +765,7 @@ SceneObject* Builder::ReadObject(const JsonValue& obj, int index, Source& src, O
         else object->SetFileId(src.idPrefix + std::string(id));
         bool added = false;
         idEntry = src.AddId(id, idHash, object, added);
-        if (!added) Fault(src, &obj, index, "id", "duplicate id \"" + std::string(id) + "\"");
+        if (!added) DuplicateIdFault(src, obj, index, id);
     }
     ApplyKeys(obj, index, src, *object, prefab != nullptr, keys);
 
@@ -874,21 +901,14 @@ void Builder::ReadComponents(const JsonValue& list, SceneObject& object, bool ov
 void Builder::ReadComponent(const JsonValue& entry, size_t k, SceneObject& object, std::vector<Component*>* claimed,
                             const EntryAt& at) {
     Source& src = at.src;
-    const JsonValue& obj = at.obj;
-    const int index = at.index;
-    auto item = [k] { return "component " + std::to_string(k) + " "; };
-    if (!entry.IsObject()) return Fault(src, &obj, index, "components", item() + "is not a JSON object");
+    if (!entry.IsObject()) return ComponentFault(at, k, "is not a JSON object");
     const JsonValue* typeValue = TypeValue(entry);
-    if (!typeValue || !typeValue->IsString())
-        return Fault(src, &obj, index, "components", item() + "needs \"type\", a registered class name");
+    if (!typeValue || !typeValue->IsString()) return ComponentFault(at, k, "needs \"type\", a registered class name");
     const std::string_view typeName = typeValue->String();
     KnownType* known = FindType(typeName);
-    if (!known) return Fault(src, &obj, index, "type", "unknown component type \"" + std::string(typeName) + "\"");
+    if (!known) return TypeFault(at, "unknown component type \"", typeName, "\"");
     const TypeInfo* type = known->type;
-    static const TypeInfo* const transformType = TypeRegistry::Of<Transform>();
-    if (type->isObjectType || type == transformType)
-        return Fault(src, &obj, index, "type",
-                     "\"" + type->name + "\" is not added as a component: use the object's own keys");
+    if (known->objectsOwn) return TypeFault(at, "\"", type->name, "\" is not added as a component: use the object's own keys");
 
     Component* component = nullptr;
     if (claimed) {
@@ -899,7 +919,7 @@ void Builder::ReadComponent(const JsonValue& entry, size_t k, SceneObject& objec
             }
     }
     if (!component) {
-        if (!type->create) return Fault(src, &obj, index, "type", "\"" + type->name + "\" cannot be created: it is abstract");
+        if (!type->create) return TypeFault(at, "\"", type->name, "\" cannot be created: it is abstract");
         component = TypeRegistry::AddTo(object, *type);
     }
     if (claimed) claimed->push_back(component);
@@ -910,12 +930,12 @@ void Builder::ReadComponent(const JsonValue& entry, size_t k, SceneObject& objec
         if (IsKey(m.key, "type")) continue;
         if (IsKey(m.key, "enabled")) {
             if (m.value.IsBool()) component->SetEnabled(m.value.Bool());
-            else Fault(src, &obj, index, type->name + ".enabled", "expected true or false");
+            else FieldFault(at, *type, m.key, "expected true or false", "");
             continue;
         }
         const FieldInfo* field = known->FieldAt(slot, m.key);
-        if (!field) Fault(src, &obj, index, type->name + "." + std::string(m.key), "unknown field of " + type->name);
-        else if (field->readOnly) Fault(src, &obj, index, type->name + "." + std::string(m.key), "is read-only");
+        if (!field) FieldFault(at, *type, m.key, "unknown field of ", type->name);
+        else if (field->readOnly) FieldFault(at, *type, m.key, "is read-only", "");
         else if (!SetNow(*component, *field, m.value, src))
             Pend(component, field, m.value, src, EntryOf(at));
     }
@@ -968,7 +988,8 @@ KnownType* Builder::FindType(std::string_view name) {
     const TypeInfo* type = TypeRegistry::Find(name);
     if (!type) return nullptr;
     if (recentTypes.size() == kRecent) recentTypes.erase(recentTypes.begin());
-    recentTypes.push_back({type, {}});
+    const bool objectsOwn = type->isObjectType || type == TypeRegistry::Of<Transform>();
+    recentTypes.push_back({type, objectsOwn, {}});
     return &recentTypes.back();
 }
 
