@@ -204,6 +204,7 @@ public:
     /// Where `text` now starts.
     size_t Append(std::string_view text) {
         const size_t at = used, n = text.size();
+        if (n == 0) return at;
         if (used + n > room) Move(std::max(used + n, room * 2));
         char* to = block.get() + at;
         const char* from = text.data();
