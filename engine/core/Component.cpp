@@ -27,18 +27,16 @@ Component::~Component() = default;
 const TypeInfo* Component::Type() const { return Numbers().types[typeNumber]; }
 
 void Component::SetType(const TypeInfo* info) {
-    // A scene's components come in few types, often one after another.
-    static const TypeInfo* last = nullptr;
-    static uint16_t lastNumber = 0;
-    if (info == last) {
-        typeNumber = lastNumber;
+    // A registered type keeps its number: a scene's components mix their types.
+    if (info && info->componentNumber) {
+        typeNumber = info->componentNumber;
         return;
     }
     TypeNumbers& table = Numbers();
     auto [at, added] = table.numbers.try_emplace(info, static_cast<uint16_t>(table.types.size()));
     if (added) table.types.push_back(info);
-    last = info;
-    lastNumber = typeNumber = at->second;
+    typeNumber = at->second;
+    if (info) info->componentNumber = typeNumber;
 }
 
 Transform& Component::GetTransform() const { return owner->GetTransform(); }
