@@ -1,7 +1,9 @@
 // The scene reader on one object with many keys and its last key repeated: refusing it must
 // cost work in proportion to its size, so the time per key stays flat (it grows a little once
 // the object no longer fits in the caches). And the reader alone on the generated 10,000-object
-// scene, streamed as loads read it, from the whole text and through the sliding window.
+// scene, streamed as loads read it, from the whole text and through the sliding window, with
+// each of its walks (walk:0 the block walk loads use, 1 the same on plain integer code, 2 the
+// exact parser alone).
 #include "bench/GeneratedScene.h"
 #include "engine/core/JsonDocument.h"
 
@@ -38,6 +40,8 @@ void ReportBytes(benchmark::State& state, size_t bytes) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
 }
 
+JsonWalk WalkOf(const benchmark::State& state) { return static_cast<JsonWalk>(state.range(0)); }
+
 void BM_JsonSceneStreamedFromText(benchmark::State& state) {
     std::stringstream file;
     file << std::ifstream(ScenePath(), std::ios::binary).rdbuf();
@@ -46,13 +50,14 @@ void BM_JsonSceneStreamedFromText(benchmark::State& state) {
     size_t items = 0;
     for (auto _ : state) {
         JsonDocument doc;
+        doc.SetWalk(WalkOf(state));
         if (!doc.ParseStreaming(text, "objects", [&](const JsonValue&) { ++items; }, error))
             state.SkipWithError(error.c_str());
     }
     benchmark::DoNotOptimize(items);
     ReportBytes(state, text.size());
 }
-BENCHMARK(BM_JsonSceneStreamedFromText)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JsonSceneStreamedFromText)->ArgName("walk")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 void BM_JsonSceneStreamedThroughTheWindow(benchmark::State& state) {
     std::string error;
@@ -66,6 +71,7 @@ void BM_JsonSceneStreamedThroughTheWindow(benchmark::State& state) {
             return n;
         };
         JsonDocument doc;
+        doc.SetWalk(WalkOf(state));
         if (!doc.ParseStreaming(read, "objects", [&](const JsonValue&) { ++items; }, error))
             state.SkipWithError(error.c_str());
         std::fclose(file);
@@ -73,6 +79,6 @@ void BM_JsonSceneStreamedThroughTheWindow(benchmark::State& state) {
     benchmark::DoNotOptimize(items);
     ReportBytes(state, bytes);
 }
-BENCHMARK(BM_JsonSceneStreamedThroughTheWindow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JsonSceneStreamedThroughTheWindow)->ArgName("walk")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -6,7 +6,7 @@
 # and writes any crashing input to build-sanitize/fuzz-crashes/TARGET/. Exit status 0: clean.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-targets=(scene prefab scene_play save prefs anim_controller anim_clip script level recording)
+targets=(scene prefab scene_play save prefs anim_controller anim_clip script level recording json_walk)
 if [ "${1:-}" = "list" ] || [ $# -lt 2 ]; then
   [ "${1:-}" = "list" ] || echo "usage: bash scripts/fuzz.sh TARGET SECONDS   (TARGET: ${targets[*]})" >&2
   [ "${1:-}" = "list" ] && printf '%s\n' "${targets[@]}"
@@ -34,6 +34,7 @@ mkdir -p "$seeds" "$corpus" "$crashes"
 copy_seeds() { for f in "$@"; do [ -f "$f" ] && cp "$f" "$seeds/"; done; return 0; }
 case $target in
   scene | scene_play) copy_seeds content/scenes/*.scene.json ;;
+  json_walk) copy_seeds content/scenes/*.scene.json content/prefabs/*.prefab.json ;;
   prefab) copy_seeds content/prefabs/*.prefab.json ;;
   anim_controller) copy_seeds content/anim/*.controller.json ;;
   anim_clip) copy_seeds content/anim/*.clip.json ;;

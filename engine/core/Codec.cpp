@@ -87,7 +87,7 @@ bool ReadObjectRefFrom(const J& j, ReadContext& ctx, SceneObject*& object, std::
         if (!TypeRegistry::Find(componentType)) return err = "unknown component type \"" + componentType + "\"", false;
     }
     object = ctx.resolveObject ? ctx.resolveObject(id) : nullptr;
-    if (!object) return err = "dangling reference to \"" + std::string(id) + "\"", false;
+    if (!object) return err = DanglingReferenceError(id), false;
     return true;
 }
 } // namespace
@@ -101,6 +101,8 @@ bool ReadObjectRef(const JsonValue& j, ReadContext& ctx, SceneObject*& object, s
                    std::string& err) {
     return ReadObjectRefFrom(j, ctx, object, componentType, err);
 }
+
+std::string DanglingReferenceError(std::string_view id) { return "dangling reference to \"" + std::string(id) + "\""; }
 
 Component* FindComponentByTypeName(SceneObject& object, const std::string& typeName) {
     const TypeInfo* type = TypeRegistry::Find(typeName);

@@ -153,6 +153,11 @@ struct Codec;
 template <class T>
 concept ReadsParsed = requires { requires Codec<T>::readsParsed; };
 
+/// True when Codec<T> is a reference's and can be given its target directly (it says so with
+/// `readsTarget`): a scene build looks up a plain { "ref": id } itself and hands the object over.
+template <class T>
+concept ReadsTarget = requires { requires Codec<T>::readsTarget; };
+
 /// True when Codec<T> reads a value from the value alone (it says so with `readsAlone`): no
 /// reference to resolve, nothing of any other object or field. A scene build sets such a field
 /// as soon as it reads it rather than once every object exists.
@@ -280,16 +285,32 @@ struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
     }
 };
 
+template <int N>
+bool NotNumbers(std::string& err) {
+    err = "expected an array of " + std::to_string(N) + " numbers";
+    return false;
+}
+
 template <int N, class J>
 bool ReadFloats(const J& j, float* out, std::string& err) {
-    if (!json::IsArray(j) || json::Size(j) != N)
-        return err = "expected an array of " + std::to_string(N) + " numbers", false;
-    for (int i = 0; i < N; ++i) {
-        const auto& item = json::At(j, static_cast<size_t>(i));
-        if (!json::IsNumber(item)) return err = "expected an array of " + std::to_string(N) + " numbers", false;
-        double d = json::AsDouble(item);
-        if (!FiniteIn(d, kMaxCoordinate)) return err = CoordinateRangeError(), false;
-        out[i] = static_cast<float>(d);
+    if (!json::IsArray(j) || json::Size(j) != N) return NotNumbers<N>(err);
+    if constexpr (std::is_same_v<J, JsonValue>) {
+        // Every position, rotation and vector of a scene comes this way: the items once.
+        const JsonValue* items = j.Items().data();
+        for (int i = 0; i < N; ++i) {
+            if (!items[i].IsNumber()) return NotNumbers<N>(err);
+            const double d = items[i].Number();
+            if (!FiniteIn(d, kMaxCoordinate)) return err = CoordinateRangeError(), false;
+            out[i] = static_cast<float>(d);
+        }
+    } else {
+        for (int i = 0; i < N; ++i) {
+            const auto& item = json::At(j, static_cast<size_t>(i));
+            if (!json::IsNumber(item)) return NotNumbers<N>(err);
+            double d = json::AsDouble(item);
+            if (!FiniteIn(d, kMaxCoordinate)) return err = CoordinateRangeError(), false;
+            out[i] = static_cast<float>(d);
+        }
     }
     return true;
 }
@@ -383,17 +404,37 @@ bool ReadObjectRef(const JsonValue& j, ReadContext& ctx, SceneObject*& object, s
                    std::string& err);
 /// The first component on `object` of registered type `typeName` that is also a T (by cast).
 Component* FindComponentByTypeName(SceneObject& object, const std::string& typeName);
+/// The fault of a reference to an id that no object of the file holds.
+std::string DanglingReferenceError(std::string_view id);
 Json WriteObjectRef(const SceneObject* object, const Component* component);
 
 template <class T>
 struct Codec<Ref<T>> {
     static constexpr bool readsParsed = true;
+    static constexpr bool readsTarget = true;
     template <class J>
     static bool Read(const J& j, Ref<T>& v, ReadContext& ctx, std::string& err) {
         SceneObject* object = nullptr;
         std::string typeName;
         if (!ReadObjectRef(j, ctx, object, typeName, err)) return false;
         if (!object) return v.Reset(), true;
+        return Aim(v, object, typeName, err);
+    }
+    /// What Read makes of a plain { "ref": id } once `id` is looked up: `object` is null when no
+    /// object holds it.
+    static bool ReadTarget(SceneObject* object, std::string_view id, Ref<T>& v, std::string& err) {
+        if (!object) return err = DanglingReferenceError(id), false;
+        return Aim(v, object, std::string(), err);
+    }
+    static Json Write(const Ref<T>& v) {
+        T* t = v.Get();
+        if (!t) return nullptr;
+        if constexpr (std::is_same_v<T, SceneObject>) return WriteObjectRef(t, nullptr);
+        else return WriteObjectRef(nullptr, dynamic_cast<const Component*>(t));
+    }
+
+private:
+    static bool Aim(Ref<T>& v, SceneObject* object, const std::string& typeName, std::string& err) {
         if constexpr (std::is_same_v<T, SceneObject>) {
             if (!typeName.empty()) return err = "a reference to an object takes no \"component\"", false;
             v.Reset(object);
@@ -412,14 +453,6 @@ struct Codec<Ref<T>> {
             return true;
         }
     }
-    static Json Write(const Ref<T>& v) {
-        T* t = v.Get();
-        if (!t) return nullptr;
-        if constexpr (std::is_same_v<T, SceneObject>) return WriteObjectRef(t, nullptr);
-        else return WriteObjectRef(nullptr, dynamic_cast<const Component*>(t));
-    }
-
-private:
     static std::string ObjectName(const SceneObject* o) { return o->Name(); }
     static T* FirstOf(SceneObject& object) {
         for (const auto& c : object.Components())

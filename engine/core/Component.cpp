@@ -5,7 +5,6 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
 
-#include <cstdint>
 #include <unordered_map>
 #include <vector>
 
@@ -53,23 +52,16 @@ int Component::RunningRoutineCount() const {
 const TypeInfo* Component::Type() const { return Numbers().types[typeNumber]; }
 
 void Component::SetType(const TypeInfo* info) {
-    // A scene's components come in few types, mixed on each object: a small table of the types
-    // met last, one slot per address, spares the hash for nearly every one.
-    struct Recent {
-        const TypeInfo* info = nullptr;
-        uint16_t number = 0;  // a class that never registered: null, number 0
-    };
-    static Recent recent[16];
-    Recent& slot = recent[(reinterpret_cast<std::uintptr_t>(info) >> 4) & 15];
-    if (slot.info == info) {
-        typeNumber = slot.number;
+    // A registered type keeps its number: a scene's components mix their types.
+    if (info && info->componentNumber) {
+        typeNumber = info->componentNumber;
         return;
     }
     TypeNumbers& table = Numbers();
     auto [at, added] = table.numbers.try_emplace(info, static_cast<uint16_t>(table.types.size()));
     if (added) table.types.push_back(info);
-    slot = {info, at->second};
     typeNumber = at->second;
+    if (info) info->componentNumber = typeNumber;
 }
 
 Transform& Component::GetTransform() const { return owner->GetTransform(); }

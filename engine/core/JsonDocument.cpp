@@ -1,16 +1,13 @@
 #include "engine/core/JsonDocument.h"
 
+#include "engine/core/JsonStructure.h"
+
 #include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cstring>
 #include <functional>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#elif defined(__aarch64__) && defined(__ARM_NEON)
-#include <arm_neon.h>
-#endif
 
 namespace locura {
 namespace {
@@ -74,62 +71,19 @@ struct SpaceBytes {
 };
 constexpr SpaceBytes kSpace;
 
+// Deeper than this the walk leaves the item to the exact parser, which counts to kMaxDepth.
+constexpr int kWalkDepth = 64;
+// An object with more keys goes to the exact parser, whose table keeps a huge one linear: up to
+// here the walk compares a key with the others in place, as a small object's are.
+constexpr size_t kWalkKeys = 64;
+
 // Which bytes of a 64-byte block a text cannot simply run over (the closing quote, escapes,
 // control characters and the start of a multi-byte sequence, checked as UTF-8), one bit a byte:
 // found once per block, so each of a scene's many short texts costs a shift and a count instead
-// of a loop. Spaces stay with the table: a scene has at most one in a row, and a mask for them
+// of a loop (JsonStructure::TextStops). Spaces stay with the table: a scene has at most one in a row, and a mask for them
 // cost more.
 constexpr size_t kBlock = 64;
 
-#if defined(__SSE2__)
-uint64_t SpecialMask16(const char* s) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
-    // Compared as signed bytes, below 0x20 takes the control characters and every byte from
-    // 0x80 on at once.
-    const __m128i special = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')),
-                                                      _mm_cmpeq_epi8(v, _mm_set1_epi8('\\'))),
-                                         _mm_cmplt_epi8(v, _mm_set1_epi8(0x20)));
-    return static_cast<uint16_t>(_mm_movemask_epi8(special));
-}
-uint64_t FindSpecial(const char* s) {
-    return SpecialMask16(s) | SpecialMask16(s + 16) << 16 | SpecialMask16(s + 32) << 32 | SpecialMask16(s + 48) << 48;
-}
-#elif defined(__aarch64__) && defined(__ARM_NEON)
-// NEON has no byte mask move: each lane keeps its own bit, and pairwise sums gather them.
-uint64_t Movemask64(uint8x16_t a, uint8x16_t b, uint8x16_t c, uint8x16_t d) {
-    const uint8x16_t bits = {1, 2, 4, 8, 16, 32, 64, 128, 1, 2, 4, 8, 16, 32, 64, 128};
-    uint8x16_t ab = vpaddq_u8(vandq_u8(a, bits), vandq_u8(b, bits));
-    uint8x16_t cd = vpaddq_u8(vandq_u8(c, bits), vandq_u8(d, bits));
-    uint8x16_t all = vpaddq_u8(ab, cd);
-    all = vpaddq_u8(all, all);
-    return vgetq_lane_u64(vreinterpretq_u64_u8(all), 0);
-}
-uint8x16_t SpecialLanes(const char* s) {
-    const uint8x16_t v = vld1q_u8(reinterpret_cast<const uint8_t*>(s));
-    return vorrq_u8(vorrq_u8(vceqq_u8(v, vdupq_n_u8('"')), vceqq_u8(v, vdupq_n_u8('\\'))),
-                    vorrq_u8(vcltq_u8(v, vdupq_n_u8(0x20)), vcgeq_u8(v, vdupq_n_u8(0x80))));
-}
-uint64_t FindSpecial(const char* s) {
-    return Movemask64(SpecialLanes(s), SpecialLanes(s + 16), SpecialLanes(s + 32), SpecialLanes(s + 48));
-}
-#else
-// 32-bit ARM, the browser and anything else: the same mask from a table.
-struct SpecialBytes {
-    bool table[256] = {};
-    constexpr SpecialBytes() {
-        for (int c = 0; c < 0x20; ++c) table[c] = true;
-        for (int c = 0x80; c < 0x100; ++c) table[c] = true;
-        table[static_cast<int>('"')] = true;
-        table[static_cast<int>('\\')] = true;
-    }
-};
-constexpr SpecialBytes kSpecial;
-uint64_t FindSpecial(const char* s) {
-    uint64_t m = 0;
-    for (size_t i = 0; i < kBlock; ++i) m |= static_cast<uint64_t>(kSpecial.table[static_cast<unsigned char>(s[i])]) << i;
-    return m;
-}
-#endif
 
 // Keys of one scene entry mostly differ in length or first letter: no call to compare bytes.
 bool SameKey(std::string_view a, std::string_view b) {
@@ -198,12 +152,13 @@ public:
     // roughly as much room again.
     JsonParser(JsonDocument& doc, std::string_view streamKey, const ItemFn* onItem)
         : doc(doc), p(doc.text.data()), begin(p), end(p + doc.text.size()), streamKey(streamKey), onItem(onItem),
-          keptBlock(onItem ? kStreamBlock : std::max(kMinBlock, doc.text.size())) {}
+          keptBlock(onItem ? kStreamBlock : std::max(kMinBlock, doc.text.size())), structure(StructurePath(doc)) {}
 
     // Reading through `read` into a sliding window of `window` bytes.
     JsonParser(JsonDocument& doc, std::string_view streamKey, const ItemFn* onItem, const JsonDocument::Reader& read,
                size_t window)
-        : doc(doc), streamKey(streamKey), onItem(onItem), keptBlock(kStreamBlock), read(&read),
+        : doc(doc), streamKey(streamKey), onItem(onItem), keptBlock(kStreamBlock), structure(StructurePath(doc)),
+          read(&read),
           capacity(std::max<size_t>(window, 16)), buffer(std::make_unique_for_overwrite<char[]>(capacity)) {
         p = begin = end = buffer.get();
         more = true;
@@ -215,12 +170,18 @@ public:
         for (;;) {
             p = begin;
             if (end - p >= 3 && std::memcmp(p, "\xEF\xBB\xBF", 3) == 0) p += 3;
-            ok = Value(doc.root, 0);
-            if (ok) {
+            // Outside a streamed array the document is walked whole or parsed whole: its texts
+            // then live as long as the text itself.
+            ok = !onItem && !read && WalkWhole();
+            if (!ok) ok = Value(doc.root, 0);
+            // A root number that ends at the window's edge may run on past it: read it again
+            // whole rather than take its rest for bytes after the document.
+            const bool cut = ok && p == end && more && !sliding;
+            if (ok && !cut) {
                 SkipSpaceReadingOn();
                 if (p != end) ok = FailUnexpected(p, " after the end of the document");
             }
-            if (ok || !more || sliding) break;
+            if (!cut && (ok || !more || sliding)) break;
             // The document's head runs past the window before any item went out: start again
             // with a larger one.
             doc.Reset();
@@ -264,16 +225,19 @@ private:
         block = p;
         const size_t left = static_cast<size_t>(end - p);
         if (left >= kBlock) {
-            special = FindSpecial(p);
+            special = JsonStructure::TextStops(p);
             return;
         }
         char tail[kBlock] = {};
         std::memcpy(tail, p, left);
-        special = FindSpecial(tail) | ~uint64_t(0) << left;  // left < 64
+        special = JsonStructure::TextStops(tail) | ~uint64_t(0) << left;  // left < 64
     }
 
     // The text under the mask moved or its end did: the next search finds a new one.
-    void Forget() { block = nullptr; }
+    void Forget() {
+        block = nullptr;
+        walkBlock = nullptr;
+    }
 
     // The faults, out of line: the hot steps then build no message text and need no frame for it.
     [[gnu::noinline, gnu::cold]] bool Fail(const char* at, const char* reason) { return Fail(at, std::string(reason)); }
@@ -371,6 +335,199 @@ private:
     // Texts outside the streamed items outlive the window: copied where the document keeps them.
     std::string_view Held(std::string_view s) { return read && !inItem ? doc.KeepText(s) : s; }
 
+    // The block walk. JsonStructure's bits say where each token is; the walk goes from token to
+    // token without recursion and builds the same values, in the same blocks and order, as the
+    // exact parser below. It reports no fault: at anything it does not take (an escape, a control
+    // byte or a multi-byte letter in a text, a number outside the short form, a key that may be
+    // repeated, deep nesting, the text's or window's end, any byte out of place) it gives up, and
+    // the caller hands the same bytes to the exact parser, which gives the tree or the fault.
+    // It runs only where texts need no copy: on a whole text, or on a streamed item.
+
+    static JsonStructure::Path StructurePath(const JsonDocument& doc) {
+        return doc.walk == JsonWalk::PortableBlocks ? JsonStructure::Path::Portable : JsonStructure::Path::Vector;
+    }
+
+    // The value at p walked, p then just past it; false (p unchanged) when the exact parser must read it.
+    bool Walk(JsonValue& out, int depth) {
+        if (doc.walk == JsonWalk::Exact || p >= end) return false;
+        StartWalk();
+        if (WalkTokens(out, depth)) {
+            p = walked;
+            return true;
+        }
+        // The exact parser may cross what the bits stopped at: they are found again after it.
+        walkBlock = nullptr;
+        return false;
+    }
+
+    // The whole document walked from p, or nothing kept of the attempt.
+    bool WalkWhole() {
+        const char* const start = p;
+        const JsonDocument::Arena::Mark mark = doc.kept.Where();
+        if (Walk(doc.root, 0)) return true;
+        items.size = 0;
+        members.size = 0;
+        doc.kept.Rewind(mark);
+        doc.root = JsonValue();
+        p = start;
+        return false;
+    }
+
+    // Between a walk's items there are only spaces and a comma: the block the last one ended in
+    // still holds, from p on. Anywhere else a new walk starts at p, outside any text.
+    void StartWalk() {
+        if (walkBlock && static_cast<size_t>(p - walkBlock) < kBlock) {
+            structure.tokens &= ~uint64_t(0) << (p - walkBlock);
+            return;
+        }
+        walkBlock = p;
+        structure.Start();
+        structure.tokens = structure.Find(walkBlock, std::min(kBlock, static_cast<size_t>(end - walkBlock)));
+    }
+
+    // Whether the bits go on past the block at `at`.
+    bool MoreTokens(const char* at) const { return !structure.stopped && static_cast<size_t>(end - at) > kBlock; }
+    [[gnu::noinline]] uint64_t TokensAt(const char* at) {
+        return structure.Find(at, std::min(kBlock, static_cast<size_t>(end - at)));
+    }
+
+    // Just past the literal `word` at `at` (set in `v`, as the exact parser sets its fresh value), or nullptr.
+    const char* WalkLiteral(const char* at, std::string_view word, JsonValue::Kind kind, bool value, JsonValue& v) const {
+        if (!IsWord(at, word)) return nullptr;
+        v = JsonValue();
+        v.kind = kind;
+        v.boolean = value;
+        return at + word.size();
+    }
+
+    // Plain fields, so that the walk's stack of them costs nothing to set up.
+    struct WalkLevel {
+        const char* key;  // an object's member being read
+        size_t keySize;
+        uint64_t seen;    // an object's key bits (NewSmallObjectKey)
+        uint32_t base;    // where its children start on their pile
+        bool object;
+    };
+
+    bool WalkTokens(JsonValue& out, int depth) {
+        static constexpr char kNoToken = '\0';  // what the walk finds where the bits end: refused everywhere
+        const char* block = walkBlock;
+        uint64_t tokens = structure.tokens;
+        const auto next = [&]() __attribute__((always_inline)) -> const char* {
+            while (tokens == 0) {
+                if (!MoreTokens(block)) return &kNoToken;
+                block += kBlock;
+                tokens = TokensAt(block);
+            }
+            const char* at = block + std::countr_zero(tokens);
+            tokens &= tokens - 1;
+            return at;
+        };
+        // Past a scalar's own bytes, which are tokens too.
+        const auto skipTo = [&](const char* after) __attribute__((always_inline)) {
+            while (static_cast<size_t>(after - block) >= kBlock) {
+                if (!MoreTokens(block)) {
+                    tokens = 0;
+                    return;
+                }
+                block += kBlock;
+                tokens = TokensAt(block);
+            }
+            tokens &= ~uint64_t(0) << (after - block);
+        };
+
+        WalkLevel levels[kWalkDepth];
+        int top = -1;  // the innermost open array or object
+        JsonValue v;
+        const char* valueEnd = nullptr;
+        const char* at = next();
+
+    value:
+        if (*at == '"') goto text;
+        if (IsDigit(*at) || *at == '-') goto number;
+        switch (*at) {
+        case '{':
+        case '[': {
+            if (++top + depth >= kWalkDepth) return false;
+            const bool object = *at == '{';
+            levels[top] = {nullptr, 0, 0, static_cast<uint32_t>(object ? members.size : items.size), object};
+            at = next();
+            if (*at == (object ? '}' : ']')) goto close;
+            if (object) goto key;
+            goto value;
+        }
+        case 't': valueEnd = WalkLiteral(at, "true", JsonValue::Kind::Bool, true, v); break;
+        case 'f': valueEnd = WalkLiteral(at, "false", JsonValue::Kind::Bool, false, v); break;
+        case 'n': valueEnd = WalkLiteral(at, "null", JsonValue::Kind::Null, false, v); break;
+        default: return false;
+        }
+        if (!valueEnd) return false;
+        skipTo(valueEnd);
+        goto stored;
+
+    text: {
+        const char* closing = next();
+        if (*closing != '"') return false;
+        v = JsonValue::OfText({at + 1, static_cast<size_t>(closing - at - 1)});
+        valueEnd = closing + 1;
+        goto stored;
+    }
+
+    number:
+        v = JsonValue();  // each value as the exact parser's fresh one, to the last byte
+        valueEnd = ShortNumber(at, v);
+        if (!valueEnd) return false;
+        skipTo(valueEnd);
+        goto stored;
+
+    key:
+        if (*at != '"') return false;
+        {
+            const char* closing = next();
+            if (*closing != '"') return false;
+            WalkLevel& level = levels[top];
+            const std::string_view key(at + 1, static_cast<size_t>(closing - at - 1));
+            if (members.size - level.base >= kWalkKeys || !NewSmallObjectKey(level.base, level.seen, key)) return false;
+            level.key = key.data();
+            level.keySize = key.size();
+        }
+        at = next();
+        if (*at != ':') return false;
+        at = next();
+        goto value;
+
+    stored:
+        if (top < 0) {
+            out = v;
+            walked = valueEnd;
+            walkBlock = block;
+            structure.tokens = tokens;
+            return true;
+        }
+        {
+            const WalkLevel& level = levels[top];
+            if (level.object) members.Push({{level.key, level.keySize}, v});
+            else items.Push(v);
+            at = next();
+            if (*at == ',') {
+                at = next();
+                if (level.object) goto key;
+                goto value;
+            }
+        }
+
+    close:
+        {
+            const WalkLevel& level = levels[top];
+            if (*at != (level.object ? '}' : ']')) return false;
+            if (level.object) FinishObject(v, level.base);
+            else FinishArray(v, level.base);
+            --top;
+            valueEnd = at + 1;
+            goto stored;
+        }
+    }
+
     // Only a dispatch, so that it needs no frame of its own: each kind is a tail call, and the
     // quarter of a million values a scene holds do not each save and restore registers.
     bool Value(JsonValue& out, int depth) {
@@ -403,9 +560,12 @@ private:
         return true;
     }
 
+    bool IsWord(const char* at, std::string_view word) const {
+        return static_cast<size_t>(end - at) >= word.size() && std::string_view(at, word.size()) == word;
+    }
+
     [[gnu::noinline]] bool Literal(std::string_view word, JsonValue& out, JsonValue::Kind kind, bool value) {
-        if (static_cast<size_t>(end - p) < word.size() || std::string_view(p, word.size()) != word)
-            return Fail(p, "invalid literal; expected a value");
+        if (!IsWord(p, word)) return Fail(p, "invalid literal; expected a value");
         p += word.size();
         out.kind = kind;
         out.boolean = value;
@@ -416,30 +576,37 @@ private:
     // a local pointer with no fault to report; anything else (a leading zero before more digits,
     // an exponent, more than 15 digits, a fault) goes the whole way below.
     [[gnu::noinline]] bool Number(JsonValue& out) {
-        const bool negative = *p == '-';
-        const char* const first = p + negative;
+        if (const char* after = ShortNumber(p, out)) {
+            p = after;
+            return true;
+        }
+        return FullNumber(out);
+    }
+
+    // Just past the short number at `from` (set in `out`), or nullptr when it is not one.
+    [[gnu::always_inline]] const char* ShortNumber(const char* from, JsonValue& out) const {
+        const bool negative = *from == '-';
+        const char* const first = from + negative;
         const char* at = first;
         uint64_t digits = 0;
         while (at < end && IsDigit(*at)) digits = digits * 10 + static_cast<uint64_t>(*at++ - '0');
         const size_t whole = static_cast<size_t>(at - first);
-        if (whole == 0 || whole > 15 || (whole > 1 && *first == '0')) return FullNumber(out);
+        if (whole == 0 || whole > 15 || (whole > 1 && *first == '0')) return nullptr;
         if (at == end || (*at != '.' && *at != 'e' && *at != 'E')) {
-            p = at;
             out.kind = JsonValue::Kind::Integer;
             out.integer = negative ? -static_cast<int64_t>(digits) : static_cast<int64_t>(digits);
-            return true;
+            return at;
         }
-        if (*at != '.') return FullNumber(out);
+        if (*at != '.') return nullptr;
         const char* const point = ++at;
         while (at < end && IsDigit(*at)) digits = digits * 10 + static_cast<uint64_t>(*at++ - '0');
         const size_t fraction = static_cast<size_t>(at - point);
         // Both the digits and the power of ten exact doubles: one division rounds correctly.
-        if (fraction == 0 || whole + fraction > 15 || (at < end && (*at == 'e' || *at == 'E'))) return FullNumber(out);
-        p = at;
+        if (fraction == 0 || whole + fraction > 15 || (at < end && (*at == 'e' || *at == 'E'))) return nullptr;
         const double d = static_cast<double>(digits) / kPowersOfTen[fraction];
         out.kind = JsonValue::Kind::Float;
         out.number = negative ? -d : d;
-        return true;
+        return at;
     }
 
     bool FullNumber(JsonValue& out) {
@@ -655,7 +822,16 @@ private:
         const char* start = p;
         for (;;) {
             inItem = true;
-            const bool ok = Value(v, depth);
+            bool ok = Walk(v, depth);
+            if (!ok) {
+                // Something the walk leaves alone: the exact parser reads the item from its start.
+                items.size = itemsBase;
+                members.size = membersBase;
+                doc.scratch.Rewind(mark);
+                v = JsonValue();
+                p = start;
+                ok = Value(v, depth);
+            }
             inItem = false;
             if (!more || (ok && p < end)) return ok;
             items.size = itemsBase;
@@ -698,14 +874,21 @@ private:
                 return FailUnexpected(p - 1, "; expected ',' or ']'");
             }
         }
+        FinishArray(out, base);
+        return true;
+    }
+
+    // The items from `base` on moved into one block of their own.
+    void FinishArray(JsonValue& out, size_t base) {
         const size_t n = items.size - base;
         auto* block = reinterpret_cast<JsonValue*>(Containers(n * sizeof(JsonValue)));
-        std::copy(items.Begin() + base, items.Begin() + items.size, block);
+        const JsonValue* from = items.Begin() + base;
+#pragma GCC unroll 1
+        for (size_t i = 0; i < n; ++i) block[i] = from[i];
         items.size = base;
         out.kind = JsonValue::Kind::Array;
         out.size = static_cast<uint32_t>(n);
         out.items = block;
-        return true;
     }
 
     // False when `key` is already a member of the object whose members start at `base`. Small
@@ -715,21 +898,24 @@ private:
     [[gnu::always_inline]] bool NewKey(size_t base, KeyTable& keys, uint64_t& seen, std::string_view key) {
         const size_t count = members.size - base;
         const JsonMember* const all = members.Begin();
-        if (count < kLinearKeys) {
-            const unsigned letter = key.empty() ? 0 : static_cast<unsigned char>(key[0]);
-            const uint64_t bit = uint64_t(1) << ((key.size() * 7 + letter) & 63);
-            const bool maybe = (seen & bit) != 0;
-            seen |= bit;
-            if (!maybe) return true;
-            for (const JsonMember* m = all + base; m != all + members.size; ++m)
-                if (SameKey(m->key, key)) return false;
-            return true;
-        }
+        if (count < kLinearKeys) return NewSmallObjectKey(base, seen, key);
         if (keys.slots.size() < count * 2) {
             keys.slots.assign(std::max<size_t>(64, keys.slots.size() * 4), 0);
             for (size_t i = base; i < members.size; ++i) keys.Insert(all, base, all[i].key, i);
         }
         return keys.Insert(all, base, key, members.size);
+    }
+
+    [[gnu::always_inline]] bool NewSmallObjectKey(size_t base, uint64_t& seen, std::string_view key) {
+        const unsigned letter = key.empty() ? 0 : static_cast<unsigned char>(key[0]);
+        const uint64_t bit = uint64_t(1) << ((key.size() * 7 + letter) & 63);
+        const bool maybe = (seen & bit) != 0;
+        seen |= bit;
+        if (!maybe) return true;
+        const JsonMember* const all = members.Begin();
+        for (const JsonMember* m = all + base; m != all + members.size; ++m)
+            if (SameKey(m->key, key)) return false;
+        return true;
     }
 
     bool Object(JsonValue& out, int depth) {
@@ -768,14 +954,20 @@ private:
                 return FailUnexpected(p - 1, "; expected ',' or '}'");
             }
         }
+        FinishObject(out, base);
+        return true;
+    }
+
+    void FinishObject(JsonValue& out, size_t base) {
         const size_t n = members.size - base;
         auto* block = reinterpret_cast<JsonMember*>(Containers(n * sizeof(JsonMember)));
-        std::copy(members.Begin() + base, members.Begin() + members.size, block);
+        const JsonMember* from = members.Begin() + base;
+#pragma GCC unroll 1
+        for (size_t i = 0; i < n; ++i) block[i] = from[i];
         members.size = base;
         out.kind = JsonValue::Kind::Object;
         out.size = static_cast<uint32_t>(n);
         out.members = block;
-        return true;
     }
 
     JsonDocument& doc;
@@ -791,6 +983,9 @@ private:
     std::string why;
     const char* block = nullptr;  // the start of the 64 bytes `special` describes
     uint64_t special = 0;
+    JsonStructure structure;
+    const char* walkBlock = nullptr;  // the start of the 64 bytes `structure` describes
+    const char* walked = nullptr;     // just past the value the walk read last
 
     const JsonDocument::Reader* read = nullptr;
     size_t capacity = 0;

@@ -98,6 +98,12 @@ inline std::span<const JsonMember> JsonValue::Members() const {
     return kind == Kind::Object ? std::span<const JsonMember>(members, size) : std::span<const JsonMember>();
 }
 
+/// How the parser finds a text's structure: 64 bytes at a time with the target's vector
+/// instructions (the default), the same with plain integer code, or byte by byte with the exact
+/// parser alone. The block walks leave anything unusual to the exact parser, so all three give
+/// the same values and the same faults; the other two are there to be held to it.
+enum class JsonWalk : uint8_t { Blocks, PortableBlocks, Exact };
+
 class JsonDocument {
 public:
     JsonDocument();
@@ -129,6 +135,9 @@ public:
                         std::string& error, size_t window = kWindowBytes);
     /// `value` with its arrays, objects and texts copied where they live as long as the document.
     JsonValue Keep(const JsonValue& value);
+
+    /// The walk the next parses take.
+    void SetWalk(JsonWalk how) { walk = how; }
 
 private:
     friend class JsonParser;
@@ -172,6 +181,7 @@ private:
     JsonValue root;
     Arena kept;
     Arena scratch;  // the arrays and objects of the item being streamed
+    JsonWalk walk = JsonWalk::Blocks;
 };
 
 } // namespace locura

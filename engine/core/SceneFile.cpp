@@ -82,11 +82,19 @@ Word LoadAt(std::string_view text, size_t at) {
     }
 }
 
-/// The kinds of an entry's keys in the file's order, sorted once for the two passes over them.
+/// The keys of an entry read once its object exists (name, tag, layer, active, position,
+/// rotation, scale), in the file's order, picked out while the entry's keys are sorted.
 struct EntryKeys {
-    static constexpr size_t kKept = 16;  // more than an entry has keys, unless it has unknown ones
-    std::array<ObjectKey, kKept> kinds;
-    ObjectKey At(size_t i, std::string_view key) const { return i < kKept ? kinds[i] : ObjectKeyOf(key); }
+    struct Key {
+        uint32_t member;
+        ObjectKey kind;
+    };
+    std::array<Key, 7> later;  // an object's keys are unique: seven kinds at most
+    uint8_t count = 0;
+
+    void Note(size_t member, ObjectKey kind) {
+        if (count < later.size()) later[count++] = {static_cast<uint32_t>(member), kind};
+    }
 };
 
 bool ReadWholeFile(const std::string& path, std::string& text) {
@@ -185,25 +193,58 @@ std::string ObjectLabel(std::string_view id, int index) {
     return "object #" + std::to_string(index);
 }
 
-bool ReadVec3(const JsonValue& v, glm::vec3& out, std::string& why) {
-    auto items = v.Items();
-    bool ok = v.IsArray() && items.size() == 3;
-    for (size_t i = 0; ok && i < 3; ++i) {
-        ok = items[i].IsNumber();
-        if (!ok) break;
-        if (!FiniteIn(items[i].Number(), kMaxCoordinate)) return why = CoordinateRangeError(), false;
-        out[static_cast<int>(i)] = static_cast<float>(items[i].Number());
+/// Bytes appended one short text after another: an id is copied in two overlapping loads and
+/// stores, not through a string's general append and a call to memcpy.
+class KeyBytes {
+public:
+    const char* data() const { return block.get(); }
+    void Reserve(size_t bytes) {
+        if (bytes > room) Move(bytes);
     }
-    if (!ok) why = "expected an array of 3 numbers";
-    return ok;
-}
+    /// Where `text` now starts.
+    size_t Append(std::string_view text) {
+        const size_t at = used, n = text.size();
+        if (n == 0) return at;
+        if (used + n > room) Move(std::max(used + n, room * 2));
+        char* to = block.get() + at;
+        const char* from = text.data();
+        if (n >= 8 && n <= 16) Copy<uint64_t>(to, from, n);
+        else if (n >= 4 && n < 8) Copy<uint32_t>(to, from, n);
+        else if (n > 16) std::memcpy(to, from, n);
+        else
+            for (size_t i = 0; i < n; ++i) to[i] = from[i];
+        used += n;
+        return at;
+    }
+
+private:
+    // The first and the last word of a text of one to two words.
+    template <class Word>
+    static void Copy(char* to, const char* from, size_t n) {
+        Word head, tail;
+        std::memcpy(&head, from, sizeof head);
+        std::memcpy(&tail, from + n - sizeof tail, sizeof tail);
+        std::memcpy(to, &head, sizeof head);
+        std::memcpy(to + n - sizeof tail, &tail, sizeof tail);
+    }
+    void Move(size_t size) {
+        auto bigger = std::make_unique_for_overwrite<char[]>(size);
+        if (used) std::memcpy(bigger.get(), block.get(), used);
+        block = std::move(bigger);
+        room = size;
+    }
+
+    std::unique_ptr<char[]> block;
+    size_t used = 0;
+    size_t room = 0;
+};
 
 /// The ids of one file's objects. Each key is copied once into one growing block of bytes, so the
 /// table outlives the text it was read from (a streamed file's room is reused entry after entry)
 /// and keys sit side by side instead of across the whole file. Entries sit in a dense array in
-/// the order they came, each with its hash, taken once while the key is in cache; a
-/// power-of-two index of entry numbers is probed linearly. A lookup touches the small index, one
-/// entry and its key's bytes.
+/// the order they came; a power-of-two index of entry numbers is probed linearly. A lookup touches the small index, one
+/// entry and its key's bytes. A reference may make an entry for an id before its object comes
+/// (`Expect`): such an entry holds no object until one takes the id, and finds none till then.
 class IdTable {
 public:
     static constexpr uint32_t kNone = UINT32_MAX;
@@ -218,29 +259,32 @@ public:
 
     void Reserve(size_t count, size_t keyBytes) {
         entries.reserve(count);
-        bytes.reserve(keyBytes);
+        bytes.Reserve(keyBytes);
         if (index.size() < count * 2) Rehash(std::bit_ceil(std::max<size_t>(16, count * 2)));
     }
     bool Empty() const { return entries.empty(); }
-    /// The entry holding `key` (whose hash is `hash`): the one already there, or a new one for
+    /// The entry holding `key` (whose hash is `hash`): the one already there, or one now given
     /// `object`; `added` tells which.
     uint32_t Insert(std::string_view key, uint32_t hash, SceneObject* object, bool& added) {
         const uint32_t found = Locate(key, hash);
-        added = found == kNone;
+        added = found == kNone || !entries[found].object;
         if (!added) return found;
-        if ((entries.size() + 1) * 2 > index.size()) Rehash(std::max<size_t>(16, index.size() * 2));
-        entries.push_back({object, bytes.size(), static_cast<uint32_t>(key.size()), hash});
-        bytes.append(key);
-        Place(static_cast<uint32_t>(entries.size()), hash);
-        return static_cast<uint32_t>(entries.size() - 1);
+        const uint32_t entry = found == kNone ? Add(key, hash) : found;
+        entries[entry].object = object;
+        return entry;
     }
-    /// The entry holding `key`, or kNone.
+    /// The entry for `key`, made without an object when no entry has it yet.
+    uint32_t Expect(std::string_view key, uint32_t hash) {
+        const uint32_t found = Locate(key, hash);
+        return found == kNone ? Add(key, hash) : found;
+    }
+    /// The entry for `key` (holding an object or not), or kNone.
     uint32_t Locate(std::string_view key, uint32_t hash) const {
         if (index.empty()) return kNone;
         const size_t mask = index.size() - 1;
         for (size_t at = hash & mask; index[at] != 0; at = (at + 1) & mask) {
             const Entry& e = entries[index[at] - 1];
-            if (e.hash == hash && SameText(KeyOf(e), key)) return index[at] - 1;
+            if (SameText(KeyOf(e), key)) return index[at] - 1;
         }
         return kNone;
     }
@@ -249,26 +293,33 @@ public:
     const void* FirstSlot(uint32_t hash) const {
         return index.empty() ? nullptr : index.data() + (hash & (index.size() - 1));
     }
-    SceneObject* Find(std::string_view key) const {
-        const uint32_t at = Locate(key, Hash(key));
-        return at == kNone ? nullptr : entries[at].object;
-    }
+    SceneObject* Find(std::string_view key) const { return ObjectAt(Locate(key, Hash(key))); }
+    /// The object of an entry; nullptr for kNone and for an id no object has taken.
+    SceneObject* ObjectAt(uint32_t entry) const { return entry == kNone ? nullptr : entries[entry].object; }
     /// The key of an entry; empty for kNone.
     std::string_view KeyAt(uint32_t entry) const { return entry == kNone ? std::string_view() : KeyOf(entries[entry]); }
     template <class Fn>
     void ForEach(Fn&& fn) const {
-        for (const Entry& e : entries) fn(KeyOf(e), e.object);
+        for (const Entry& e : entries)
+            if (e.object) fn(KeyOf(e), e.object);
     }
 
 private:
+    // 16 bytes, no hash kept: a probe tells keys apart by their size and bytes, and the index is
+    // made again only while it grows.
     struct Entry {
         SceneObject* object;
-        size_t offset;  // of the key in `bytes`
+        uint32_t offset;  // of the key in `bytes`
         uint32_t size;
-        uint32_t hash;
     };
 
     std::string_view KeyOf(const Entry& e) const { return {bytes.data() + e.offset, e.size}; }
+    uint32_t Add(std::string_view key, uint32_t hash) {
+        if ((entries.size() + 1) * 2 > index.size()) Rehash(std::max<size_t>(16, index.size() * 2));
+        entries.push_back({nullptr, static_cast<uint32_t>(bytes.Append(key)), static_cast<uint32_t>(key.size())});
+        Place(static_cast<uint32_t>(entries.size()), hash);
+        return static_cast<uint32_t>(entries.size() - 1);
+    }
     void Place(uint32_t slot, uint32_t hash) {
         const size_t mask = index.size() - 1;
         size_t at = hash & mask;
@@ -277,11 +328,11 @@ private:
     }
     void Rehash(size_t size) {
         index.assign(size, 0);
-        for (size_t i = 0; i < entries.size(); ++i) Place(static_cast<uint32_t>(i + 1), entries[i].hash);
+        for (size_t i = 0; i < entries.size(); ++i) Place(static_cast<uint32_t>(i + 1), Hash(KeyOf(entries[i])));
     }
 
     std::vector<Entry> entries;
-    std::string bytes;             // every key, one after another
+    KeyBytes bytes;               // every key, one after another
     std::vector<uint32_t> index;  // entry number + 1; 0 is empty
 };
 
@@ -325,19 +376,12 @@ bool Holds(const std::unordered_set<const SceneObject*>& set, const SceneObject*
     return !set.empty() && set.contains(object);
 }
 
-/// Where a file entry sits, for its faults: shared by the fields of that entry's components.
-struct EntryPlace {
-    Source* source;
-    uint32_t id;  // the entry's id in its source's table, or IdTable::kNone
-    int index;
-};
-
 /// The entry being read: where its faults and its pending fields point.
 struct EntryAt {
     Source& src;
     const JsonValue& obj;
     int index;
-    uint32_t id;  // as in EntryPlace
+    uint32_t id;  // the entry's id in its source's table, or IdTable::kNone
 };
 
 /// A component type a file uses, with the fields its last entry named in the order they came:
@@ -345,6 +389,7 @@ struct EntryAt {
 /// had at a key's place is tried before the type's fields are searched.
 struct KnownType {
     const TypeInfo* type;
+    bool objectsOwn;  // the object type or the transform: set through the object's own keys
     std::vector<const FieldInfo*> fieldsAt;  // by the key's place in the entry; null: none found
 
     const FieldInfo* FieldAt(size_t at, std::string_view key) {
@@ -358,13 +403,23 @@ struct KnownType {
 
 /// A field read but not yet set. Kept small: a large scene holds several for every object.
 struct PendingField {
+    /// Set in `value` for a plain { "ref": id }, kept as the id's entry in its source's table (a
+    /// scene holds thousands of these): the rest of `value` is the entry.
+    static constexpr uint32_t kPlainReference = 1u << 31;
+    static constexpr uint32_t kByIndex = 1u << 31;
     Component* component;  // its Type() names the field in faults
     const FieldInfo* field;
-    JsonValue value;  // its texts, arrays and objects live as long as the build
-    uint32_t place;   // into Builder::places
-    // The value was a reference's plain {"ref": id}: only the id is kept, and the object is
-    // made again around it when the field is read (a scene holds thousands of these).
-    bool onlyTheId;
+    uint32_t value;  // into Builder::values, whose texts, arrays and objects last the build
+    // What the faults name the entry by: its id's entry in the source's table, or with kByIndex
+    // set (an entry without an id) its place in the file.
+    uint32_t entry;
+};
+
+/// The pending fields of one file follow each other: a run names the source of the fields from
+/// `first` on.
+struct SourceRun {
+    size_t first;
+    Source* source;
 };
 
 /// A parent set at the end of the file (a prefab's every entry, for its root rules).
@@ -412,33 +467,66 @@ private:
                        const EntryAt& at);
     void SetParents(const std::vector<PendingParent>& parents, Source& src, SceneObject* prefabRoot);
     KnownType* FindType(std::string_view name);
-    size_t PlaceOf(const EntryAt& at);
+    static uint32_t EntryOf(const EntryAt& at);
     static JsonValue Kept(const Source& src, const JsonValue& value);
     static bool IsPlainReference(const JsonValue& value);
-    void Pend(Component* component, const FieldInfo* field, const JsonValue& value, const Source& src, size_t place);
-    static bool SetNow(Component& component, const FieldInfo& field, const JsonValue& value, Source& src);
+    void Pend(Component* component, const FieldInfo* field, const JsonValue& value, Source& src, uint32_t entry);
+    bool SetNow(Component& component, const FieldInfo& field, const JsonValue& value, Source& src);
+    bool SetPending(const PendingField& f, Source& src, std::string& why);
+    bool SetFrom(const PendingField& f, const JsonValue& value, Source& src, std::string& why);
     std::string CyclePath(const Source& src, SceneObject* child, SceneObject* parent) const;
-    void Fault(const Source& src, const JsonValue* obj, int index, std::string_view field, const std::string& why);
-    void FaultAt(const Source& src, std::string_view id, int index, std::string_view field, const std::string& why);
+    [[gnu::cold]] void Fault(const Source& src, const JsonValue* obj, int index, std::string_view field,
+                             std::string_view why);
+    // A component entry's faults, their texts made out of the way of the entries that have none.
+    [[gnu::cold]] void ComponentFault(const EntryAt& at, size_t k, std::string_view why);
+    [[gnu::cold]] void TypeFault(const EntryAt& at, std::string_view before, std::string_view name, std::string_view after);
+    [[gnu::cold]] void FieldFault(const EntryAt& at, const TypeInfo& type, std::string_view key, std::string_view why,
+                                  std::string_view whyName);
+    [[gnu::cold]] void FaultAt(const Source& src, std::string_view id, int index, std::string_view field,
+                               std::string_view why);
+    [[gnu::cold]] void DuplicateIdFault(const Source& src, const JsonValue& obj, int index, std::string_view id);
 
     World& world;
     Scene& staging;
     const std::string& contentDir;
     std::deque<Source> sources;  // stable addresses: contexts point at their source
     std::vector<PendingField> fields;
-    std::vector<EntryPlace> places;
+    std::vector<JsonValue> values;  // of the pending fields but plain references
+    std::vector<SourceRun> runs;
+    std::string setNowWhy;  // a field set early that fails is read again at the end
+    // Fields whose codec reads only nlohmann JSON get one scratch value per field: the same
+    // field of ten thousand objects reuses its storage.
+    std::unordered_map<const FieldInfo*, Json> scratch;
     std::vector<std::string> prefabStack;
     std::vector<std::shared_ptr<const JsonDocument>> documents;  // prefab text the pending fields point into
     std::vector<KnownType> recentTypes;                          // files repeat the same few types
 };
 
 void Builder::Fault(const Source& src, const JsonValue* obj, int index, std::string_view field,
-                    const std::string& why) {
+                    std::string_view why) {
     FaultAt(src, EntryId(obj), index, field, why);
 }
 
+void Builder::ComponentFault(const EntryAt& at, size_t k, std::string_view why) {
+    Fault(at.src, &at.obj, at.index, "components", "component " + std::to_string(k) + " " + std::string(why));
+}
+
+void Builder::TypeFault(const EntryAt& at, std::string_view before, std::string_view name, std::string_view after) {
+    Fault(at.src, &at.obj, at.index, "type", std::string(before) + std::string(name) + std::string(after));
+}
+
+// "<Type>.<key>": <why><whyName>
+void Builder::FieldFault(const EntryAt& at, const TypeInfo& type, std::string_view key, std::string_view why,
+                         std::string_view whyName) {
+    Fault(at.src, &at.obj, at.index, type.name + "." + std::string(key), std::string(why) + std::string(whyName));
+}
+
+void Builder::DuplicateIdFault(const Source& src, const JsonValue& obj, int index, std::string_view id) {
+    Fault(src, &obj, index, "id", "duplicate id \"" + std::string(id) + "\"");
+}
+
 void Builder::FaultAt(const Source& src, std::string_view id, int index, std::string_view field,
-                      const std::string& why) {
+                      std::string_view why) {
     std::string text = src.label + ": ";
     if (index >= 0) text += ObjectLabel(id, index) + ": ";
     if (!field.empty()) text += "field \"" + std::string(field) + "\": ";
@@ -491,7 +579,6 @@ public:
         src.ids.Reserve(expected, expected * kIdBytes);
         // Room for a few fields an object, so a large file does not copy the pending list as it grows.
         builder.fields.reserve(builder.fields.size() + expected * 6);
-        builder.places.reserve(builder.places.size() + expected);
     }
     void Add(const JsonValue& obj) {
         if (!obj.IsObject()) builder.Fault(src, nullptr, index, "", "expected a JSON object");
@@ -518,12 +605,22 @@ private:
     // not on that way (a cycle, whose fault comes at the end), and no earlier child of it waits
     // (siblings keep the file's order).
     bool ParentNow(SceneObject& child, std::string_view parentId) {
-        SceneObject* parent = src.ids.Find(parentId);
+        SceneObject* parent = ParentNamed(parentId);
         if (!parent || Holds(src.waitedParents, parent)) return false;
         for (const SceneObject* at = parent; at; at = at->Parent())
             if (at == &child || Holds(src.waitingChildren, at)) return false;
         child.GetTransform().SetParent(&parent->GetTransform(), false);
         return true;
+    }
+    // Siblings follow each other in a file, so the entry before most often named the same parent.
+    // An id's object never changes once it has one.
+    SceneObject* ParentNamed(std::string_view parentId) {
+        if (lastParent != IdTable::kNone && SameText(src.ids.KeyAt(lastParent), parentId))
+            return src.ids.ObjectAt(lastParent);
+        const uint32_t entry = src.ids.Locate(parentId, IdTable::Hash(parentId));
+        SceneObject* parent = src.ids.ObjectAt(entry);
+        if (parent) lastParent = entry;
+        return parent;
     }
     void Wait(SceneObject& child, uint32_t id, int index, std::string_view parentId) {
         uint32_t name = IdTable::kNone;
@@ -540,6 +637,7 @@ private:
     std::vector<PendingParent> parents;  // in the file's order
     SceneObject* first = nullptr;
     int index = 0;
+    uint32_t lastParent = IdTable::kNone;  // the id entry of the last parent found
 };
 
 // Builds what reading the finished document top down would, in the same order, with the same
@@ -560,7 +658,8 @@ bool Builder::BuildStreamedScene(SceneInput& input, JsonDocument& doc, const std
     faults.clear();
     if (!ReadTop(doc.Root(), src, kSceneFormat, true)) {
         fields.clear();
-        places.clear();
+        values.clear();
+        runs.clear();
         return true;
     }
     CheckSceneName(doc.Root(), src, label);
@@ -631,7 +730,6 @@ SceneObject* Builder::ReadObject(const JsonValue& obj, int index, Source& src, O
     for (size_t i = 0; i < members.size(); ++i) {
         const JsonMember& m = members[i];
         const ObjectKey kind = ObjectKeyOf(m.key);
-        if (i < EntryKeys::kKept) keys.kinds[i] = kind;
         switch (kind) {
         case ObjectKey::Id:
             if (!m.value.IsString() || m.value.String().empty())
@@ -639,11 +737,14 @@ SceneObject* Builder::ReadObject(const JsonValue& obj, int index, Source& src, O
             else id = m.value.String();
             break;
         case ObjectKey::Prefab: prefab = &m.value; break;
-        case ObjectKey::Name: name = &m.value; break;
+        case ObjectKey::Name:
+            name = &m.value;
+            keys.Note(i, kind);
+            break;
         case ObjectKey::Parent: parent = &m.value; break;
         case ObjectKey::Components: components = &m.value; break;
         case ObjectKey::Other: Fault(src, &obj, index, m.key, "unknown object key"); break;
-        default: break;  // read by ApplyKeys once the object exists
+        default: keys.Note(i, kind); break;  // read by ApplyKeys once the object exists
         }
     }
 
@@ -661,10 +762,11 @@ SceneObject* Builder::ReadObject(const JsonValue& obj, int index, Source& src, O
     }
     uint32_t idEntry = IdTable::kNone;
     if (!id.empty()) {
-        object->SetFileId(src.idPrefix.empty() ? std::string(id) : src.idPrefix + std::string(id));
+        if (src.idPrefix.empty()) object->SetFileId(id);
+        else object->SetFileId(src.idPrefix + std::string(id));
         bool added = false;
         idEntry = src.AddId(id, idHash, object, added);
-        if (!added) Fault(src, &obj, index, "id", "duplicate id \"" + std::string(id) + "\"");
+        if (!added) DuplicateIdFault(src, obj, index, id);
     }
     ApplyKeys(obj, index, src, *object, prefab != nullptr, keys);
 
@@ -683,13 +785,13 @@ SceneObject* Builder::ReadObject(const JsonValue& obj, int index, Source& src, O
 SceneObject* Builder::OverrideInstanceObject(const JsonValue& obj, int index, Source& src, std::string_view id,
                                              const JsonValue* components, const EntryKeys& keys) {
     const uint32_t idEntry = src.ids.Locate(id, IdTable::Hash(id));
-    if (idEntry == IdTable::kNone) {
+    SceneObject* object = src.ids.ObjectAt(idEntry);
+    if (!object) {
         Fault(src, &obj, index, "id", "\"/\" cannot be part of an id: it separates prefab instances");
         return nullptr;
     }
     for (const char* key : {"prefab", "parent"})
         if (obj.Find(key)) Fault(src, &obj, index, key, "an entry over an instance's object cannot change its " + std::string(key));
-    SceneObject* object = src.ids.Find(id);
     ApplyKeys(obj, index, src, *object, true, keys);
     if (components) ReadComponents(*components, *object, true, {src, obj, index, idEntry});
     return object;
@@ -745,10 +847,11 @@ void Builder::ApplyKeys(const JsonValue& obj, int index, Source& src, SceneObjec
                         const EntryKeys& keys) {
     std::string why;
     const std::span<const JsonMember> members = obj.Members();
-    for (size_t i = 0; i < members.size(); ++i) {
-        const std::string_view key = members[i].key;
-        const JsonValue& v = members[i].value;
-        const ObjectKey kind = keys.At(i, key);
+    for (size_t i = 0; i < keys.count; ++i) {
+        const JsonMember& m = members[keys.later[i].member];
+        const std::string_view key = m.key;
+        const JsonValue& v = m.value;
+        const ObjectKey kind = keys.later[i].kind;
         switch (kind) {
         case ObjectKey::Name:
         case ObjectKey::Tag:
@@ -769,7 +872,7 @@ void Builder::ApplyKeys(const JsonValue& obj, int index, Source& src, SceneObjec
         case ObjectKey::Rotation:
         case ObjectKey::Scale: {
             glm::vec3 value;
-            if (!ReadVec3(v, value, why)) {
+            if (!ReadFloats<3>(v, &value[0], why)) {
                 Fault(src, &obj, index, key, why);
                 break;
             }
@@ -799,21 +902,14 @@ void Builder::ReadComponents(const JsonValue& list, SceneObject& object, bool ov
 void Builder::ReadComponent(const JsonValue& entry, size_t k, SceneObject& object, std::vector<Component*>* claimed,
                             const EntryAt& at) {
     Source& src = at.src;
-    const JsonValue& obj = at.obj;
-    const int index = at.index;
-    auto item = [k] { return "component " + std::to_string(k) + " "; };
-    if (!entry.IsObject()) return Fault(src, &obj, index, "components", item() + "is not a JSON object");
+    if (!entry.IsObject()) return ComponentFault(at, k, "is not a JSON object");
     const JsonValue* typeValue = TypeValue(entry);
-    if (!typeValue || !typeValue->IsString())
-        return Fault(src, &obj, index, "components", item() + "needs \"type\", a registered class name");
+    if (!typeValue || !typeValue->IsString()) return ComponentFault(at, k, "needs \"type\", a registered class name");
     const std::string_view typeName = typeValue->String();
     KnownType* known = FindType(typeName);
-    if (!known) return Fault(src, &obj, index, "type", "unknown component type \"" + std::string(typeName) + "\"");
+    if (!known) return TypeFault(at, "unknown component type \"", typeName, "\"");
     const TypeInfo* type = known->type;
-    static const TypeInfo* const transformType = TypeRegistry::Of<Transform>();
-    if (type->isObjectType || type == transformType)
-        return Fault(src, &obj, index, "type",
-                     "\"" + type->name + "\" is not added as a component: use the object's own keys");
+    if (known->objectsOwn) return TypeFault(at, "\"", type->name, "\" is not added as a component: use the object's own keys");
 
     Component* component = nullptr;
     if (claimed) {
@@ -824,25 +920,25 @@ void Builder::ReadComponent(const JsonValue& entry, size_t k, SceneObject& objec
             }
     }
     if (!component) {
-        if (!type->create) return Fault(src, &obj, index, "type", "\"" + type->name + "\" cannot be created: it is abstract");
+        if (!type->create) return TypeFault(at, "\"", type->name, "\" cannot be created: it is abstract");
         component = TypeRegistry::AddTo(object, *type);
     }
     if (claimed) claimed->push_back(component);
 
     const std::span<const JsonMember> members = entry.Members();
-    for (size_t slot = 0; slot < members.size(); ++slot) {
+    for (size_t slot = typeValue == &members.front().value ? 1 : 0; slot < members.size(); ++slot) {
         const JsonMember& m = members[slot];
         if (IsKey(m.key, "type")) continue;
         if (IsKey(m.key, "enabled")) {
             if (m.value.IsBool()) component->SetEnabled(m.value.Bool());
-            else Fault(src, &obj, index, type->name + ".enabled", "expected true or false");
+            else FieldFault(at, *type, m.key, "expected true or false", "");
             continue;
         }
         const FieldInfo* field = known->FieldAt(slot, m.key);
-        if (!field) Fault(src, &obj, index, type->name + "." + std::string(m.key), "unknown field of " + type->name);
-        else if (field->readOnly) Fault(src, &obj, index, type->name + "." + std::string(m.key), "is read-only");
+        if (!field) FieldFault(at, *type, m.key, "unknown field of ", type->name);
+        else if (field->readOnly) FieldFault(at, *type, m.key, "is read-only", "");
         else if (!SetNow(*component, *field, m.value, src))
-            Pend(component, field, m.value, src, PlaceOf(at));
+            Pend(component, field, m.value, src, EntryOf(at));
     }
 }
 
@@ -851,8 +947,7 @@ void Builder::ReadComponent(const JsonValue& entry, size_t k, SceneObject& objec
 // comes in its place when every field is set.
 bool Builder::SetNow(Component& component, const FieldInfo& field, const JsonValue& value, Source& src) {
     if (!field.readsAlone) return false;
-    std::string why;
-    return field.ReadParsed(&component, value, src.ctx, why);
+    return field.ReadParsed(&component, value, src.ctx, setNowWhy);
 }
 
 // A field's value as the pending list keeps it: copied out of an entry that is streaming past.
@@ -861,24 +956,28 @@ JsonValue Builder::Kept(const Source& src, const JsonValue& value) {
     return value;
 }
 
+// { "ref": "id" } with nothing else and an id that is not empty.
 bool Builder::IsPlainReference(const JsonValue& value) {
     if (!value.IsObject() || value.Size() != 1) return false;
     const JsonMember& only = value.Members()[0];
-    return only.key == kReferenceKey && only.value.IsString();
+    return only.key == kReferenceKey && only.value.IsString() && !only.value.String().empty();
 }
 
-void Builder::Pend(Component* component, const FieldInfo* field, const JsonValue& value, const Source& src,
-                   size_t place) {
-    const bool onlyTheId = src.streamed && IsPlainReference(value);
-    const JsonValue kept = onlyTheId ? Kept(src, value.Members()[0].value) : Kept(src, value);
-    fields.push_back({component, field, kept, static_cast<uint32_t>(place), onlyTheId});
+void Builder::Pend(Component* component, const FieldInfo* field, const JsonValue& value, Source& src,
+                   uint32_t entry) {  // entry: what faults name the entry by
+    if (runs.empty() || runs.back().source != &src) runs.push_back({fields.size(), &src});
+    if (IsPlainReference(value)) {
+        const std::string_view id = value.Members()[0].value.String();
+        const uint32_t target = src.ids.Expect(id, IdTable::Hash(id));
+        fields.push_back({component, field, target | PendingField::kPlainReference, entry});
+        return;
+    }
+    values.push_back(Kept(src, value));
+    fields.push_back({component, field, static_cast<uint32_t>(values.size() - 1), entry});
 }
 
-// The components of one entry follow each other, so they share the last place recorded.
-size_t Builder::PlaceOf(const EntryAt& at) {
-    if (places.empty() || places.back().index != at.index || places.back().source != &at.src)
-        places.push_back({&at.src, at.id, at.index});
-    return places.size() - 1;
+uint32_t Builder::EntryOf(const EntryAt& at) {
+    return at.id != IdTable::kNone ? at.id : static_cast<uint32_t>(at.index) | PendingField::kByIndex;
 }
 
 // The few types a file uses are compared by name before the registry hashes the name. The
@@ -890,7 +989,8 @@ KnownType* Builder::FindType(std::string_view name) {
     const TypeInfo* type = TypeRegistry::Find(name);
     if (!type) return nullptr;
     if (recentTypes.size() == kRecent) recentTypes.erase(recentTypes.begin());
-    recentTypes.push_back({type, {}});
+    const bool objectsOwn = type->isObjectType || type == TypeRegistry::Of<Transform>();
+    recentTypes.push_back({type, objectsOwn, {}});
     return &recentTypes.back();
 }
 
@@ -932,31 +1032,42 @@ std::string Builder::CyclePath(const Source& src, SceneObject* child, SceneObjec
     return path + " → " + name(child);
 }
 
+// A plain reference's target was found by the id table entry it kept; a reference field takes it
+// as it is, any other field gets the value made again around the id.
+bool Builder::SetPending(const PendingField& f, Source& src, std::string& why) {
+    if (!(f.value & PendingField::kPlainReference)) return SetFrom(f, values[f.value], src, why);
+    const uint32_t entry = f.value & ~PendingField::kPlainReference;
+    const std::string_view id = src.ids.KeyAt(entry);
+    if (f.field->setTarget) return f.field->setTarget(*f.field, f.component, src.ids.ObjectAt(entry), id, why);
+    const JsonMember reference[] = {{kReferenceKey, JsonValue::OfText(id)}};
+    return SetFrom(f, JsonValue::OfMembers(reference), src, why);
+}
+
+bool Builder::SetFrom(const PendingField& f, const JsonValue& value, Source& src, std::string& why) {
+    void* target = static_cast<void*>(f.component);
+    if (f.field->setParsed) return f.field->ReadParsed(target, value, src.ctx, why);
+    Json& scratchValue = scratch[f.field];
+    value.AssignTo(scratchValue);
+    return f.field->set(target, scratchValue, src.ctx, why);
+}
+
 bool Builder::Finish() {
     std::string why;
-    // Fields whose codec reads only nlohmann JSON get one scratch value per field: the same
-    // field of ten thousand objects reuses its storage.
-    std::unordered_map<const FieldInfo*, Json> scratch;
-    for (const PendingField& f : fields) {
+    auto run = runs.begin();
+    for (size_t i = 0; i < fields.size(); ++i) {
+        if (run + 1 != runs.end() && (run + 1)->first == i) ++run;
+        const PendingField& f = fields[i];
+        Source& src = *run->source;
         why.clear();
-        const EntryPlace& place = places[f.place];
-        void* target = static_cast<void*>(f.component);
-        const JsonMember reference[] = {{kReferenceKey, f.value}};
-        const JsonValue value = f.onlyTheId ? JsonValue::OfMembers(reference) : f.value;
-        bool set = false;
-        if (f.field->setParsed) {
-            set = f.field->ReadParsed(target, value, place.source->ctx, why);
-        } else {
-            Json& scratchValue = scratch[f.field];
-            value.AssignTo(scratchValue);
-            set = f.field->set(target, scratchValue, place.source->ctx, why);
-        }
-        if (!set)
-            FaultAt(*place.source, place.source->ids.KeyAt(place.id), place.index,
-                    f.component->Type()->name + "." + f.field->name, why);
+        if (SetPending(f, src, why)) continue;
+        const bool byIndex = f.entry & PendingField::kByIndex;
+        const uint32_t id = byIndex ? IdTable::kNone : f.entry;
+        const int index = byIndex ? static_cast<int>(f.entry & ~PendingField::kByIndex) : 0;
+        FaultAt(src, src.ids.KeyAt(id), index, f.component->Type()->name + "." + f.field->name, why);
     }
     fields.clear();
-    places.clear();
+    values.clear();
+    runs.clear();
     return faults.empty();
 }
 

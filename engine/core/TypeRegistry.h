@@ -38,6 +38,11 @@ struct FieldInfo {
     /// member through `access`: a scene build calls it for nearly every field of every entry.
     bool (*setParsed)(const FieldInfo& field, void* target, const JsonValue& value, ReadContext& ctx,
                       std::string& err) = nullptr;
+    /// For a reference that is a plain member: sets it to `object`, what a plain { "ref": id }
+    /// names, looked up by the caller (null when no object holds `id`), with Read's faults. Null
+    /// for every other field.
+    bool (*setTarget)(const FieldInfo& field, void* target, SceneObject* object, std::string_view id,
+                      std::string& err) = nullptr;
     std::function<Json(const void* target)> get;
 
     bool ReadParsed(void* target, const JsonValue& value, ReadContext& ctx, std::string& err) const {
@@ -77,6 +82,8 @@ struct TypeInfo {
     bool isObjectType = false;  // "SceneObject": the target is the object itself
     std::unique_ptr<Component> (*create)() = nullptr;  // null for abstract classes and interfaces
     uint8_t tickMask = 0;
+    /// What components of this type keep to name it (Component::SetType gives it); 0 till then.
+    mutable uint16_t componentNumber = 0;
     std::function<bool(const Component*)> isInstance;
     std::vector<FieldInfo> fields;
     std::vector<OpInfo> ops;
@@ -195,6 +202,12 @@ public:
             f.setParsed = [](const FieldInfo& field, void* target, const JsonValue& j, ReadContext& ctx,
                              std::string& err) {
                 return Codec<M>::Read(j, TargetAs<T>(target)->*field.Access<M T::*>(), ctx, err);
+            };
+        }
+        if constexpr (ReadsParsed<M> && ReadsTarget<M>) {  // reaches the member as setParsed does
+            f.setTarget = [](const FieldInfo& field, void* target, SceneObject* object, std::string_view id,
+                             std::string& err) {
+                return Codec<M>::ReadTarget(object, id, TargetAs<T>(target)->*field.Access<M T::*>(), err);
             };
         }
         f.readsAlone = ReadsParsed<M> && ReadsAlone<M>;

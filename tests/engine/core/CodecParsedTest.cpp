@@ -64,6 +64,22 @@ void ExpectSameFromBothForms(const char* type, SceneObject* here) {
         EXPECT_EQ(fromParsed.error, fromJson.error) << type << " from " << input;
         EXPECT_EQ(fromParsed.value, fromJson.value) << type << " from " << input;
     }
+    if constexpr (ReadsTarget<T>) {
+        // A scene build looks up a plain reference's id itself and hands over what it found.
+        for (const std::string id : {"here", "gone"}) {
+            JsonDocument doc;
+            std::string why;
+            ASSERT_TRUE(doc.Parse(R"({"ref": ")" + id + "\"}", why)) << why;
+            const Outcome fromText = ReadWith<T>(doc.Root(), here);
+            Outcome fromTarget;
+            T value{};
+            fromTarget.ok = Codec<T>::ReadTarget(id == "here" ? here : nullptr, id, value, fromTarget.error);
+            if (fromTarget.ok) fromTarget.value = JsonText(Codec<T>::Write(value));
+            EXPECT_EQ(fromTarget.ok, fromText.ok) << type << " to " << id;
+            EXPECT_EQ(fromTarget.error, fromText.error) << type << " to " << id;
+            EXPECT_EQ(fromTarget.value, fromText.value) << type << " to " << id;
+        }
+    }
 }
 
 class CodecParsed : public TestWorld {};
@@ -86,6 +102,7 @@ TEST_F(CodecParsed, EveryCodecReadsAParsedValueAsItReadsJson) {
     ExpectSameFromBothForms<std::vector<glm::vec3>>("vector<vec3>", here);
     ExpectSameFromBothForms<AssetRef>("asset", here);
     ExpectSameFromBothForms<Ref<SceneObject>>("object reference", here);
+    ExpectSameFromBothForms<Ref<Component>>("component reference", here);
 }
 
 TEST_F(CodecParsed, AReferenceSaysWhatIsWrongWithItFirstThingFirst) {

@@ -1,5 +1,6 @@
 #include "engine/core/Codec.h"
 #include "engine/core/JsonDocument.h"
+#include "tests/support/JsonValuePrint.h"
 
 #include <gtest/gtest.h>
 
@@ -314,9 +315,37 @@ TEST(JsonDocument, AStreamedParseFaultsAsParseDoes) {
     }
 }
 
+// Items whose texts, backslash runs (odd and even), spaces and scalars fall on every byte of a
+// 64-byte block and across its edge, texts that hold structural bytes, and every item the block
+// walk leaves to the exact parser (escapes, multi-byte letters, long or odd numbers, literals,
+// keys that share the walk's key bit, a large object), between plain ones.
+std::string ItemsAcrossBlockEdges() {
+    std::string text = "{ \"objects\": [";
+    for (int i = 0; i < 140; ++i) {
+        const std::string n = std::to_string(i);
+        text += std::string(i ? "," : "") + std::string(i % 5, ' ') + "{ \"t\": \"" + std::string(i % 71, 'a') +
+                "\", \"s\"" + std::string(i % 67, ' ') + ":" + std::string(i % 3, '\n') + "[" + n + ", -0." + n +
+                "],\"x\":\"{,:]}[\"";
+        if (i % 4 == 0) text += ", \"even\": \"" + std::string(i % 64, 'b') + std::string(2 + i % 3 * 2, '\\') + "\"";
+        if (i % 4 == 1) text += ", \"odd\": \"" + std::string(i % 64, 'c') + std::string(1 + i % 3 * 2, '\\') + "\"x\"";
+        if (i % 7 == 2) text += ", \"u\": \"\xC3\xB1" + n + "\", \"e\": [1e" + std::to_string(i % 4) + ", 12345678901234567]";
+        if (i % 7 == 3) text += ", \"lit\": [true, false, null], \"ab\": 1, \"ac\": 2";
+        if (i % 7 == 4) text += ", \"tab\":\t[1,\r\n2]\r\n";
+        if (i % 23 == 5) {
+            text += ", \"many\": {";
+            for (int k = 0; k < 20; ++k) text += std::string(k ? "," : "") + "\"k" + std::to_string(k) + "\": " + std::to_string(k);
+            text += "}";
+        }
+        text += " }";
+    }
+    return text + "\n] }";
+}
+
 // Read through a small window, a file gives what its whole text gives: the same items, the same
 // root, and the same fault at the same line and column, wherever the window's edges fall (in a
-// number, an escape, a multi-byte letter, the head, between items) and however the reader cuts.
+// number, an escape, a multi-byte letter, the head, between items) and however the reader cuts;
+// and each of the parser's walks gives what the exact parser gives, whole, streamed or windowed,
+// with its blocks found while the window slides and grows and an item cut by its edge parsed again.
 TEST(JsonDocument, ReadThroughAWindowAFileGivesWhatItsWholeTextGives) {
     std::string many = "{\n  \"format\": \"f\",\n  \"objects\": [";
     for (int i = 0; i < 60; ++i)
@@ -335,7 +364,7 @@ TEST(JsonDocument, ReadThroughAWindowAFileGivesWhatItsWholeTextGives) {
                      std::string(run, 'c') + "\", \"n\": " + std::to_string(run) + " },";
     const std::string longTextsCutShort = longTexts + "\n  { \"t\": \"" + std::string(70, 'd');
     longTexts += "\n  \"" + std::string(63, 'e') + "\" ] }";
-    const std::string texts[] = {
+    std::vector<std::string> texts = {
         many + "\n  ],\n  \"name\": \"after\"\n}\n",
         "\xEF\xBB\xBF" + many + "] }",
         many + "\n  , { \"a\" 3 } ] }",          // a fault late in the file
@@ -350,6 +379,9 @@ TEST(JsonDocument, ReadThroughAWindowAFileGivesWhatItsWholeTextGives) {
         "{ \"format\": \"locura-scene/1\", \"name\": \"Bench\", \"objects\": [\n{ \"id{, 0.5, 0], "
         "\"rotation{\"fposition\": [7, 0.\": [0,5, ",
         numbers,                                // numbers as items, cut by the window's edge
+        std::string(60, '4') + " ]",            // a root number longer than the window, then a fault
+        std::string(40, '7'),                   // ... and alone
+        ItemsAcrossBlockEdges(),
         R"({ "head": ")" + std::string(100, 'h') + R"(", "objects": [123456789, 22, 3] })",  // numbers as items
         R"({ "objects": [ 12345678 )",
         R"({ "objects": [ tru )",
@@ -358,17 +390,37 @@ TEST(JsonDocument, ReadThroughAWindowAFileGivesWhatItsWholeTextGives) {
         "   ",
         "{ \"objects\": [] }" + std::string(50, ' ') + "x",
     };
-    auto whole = [](const std::string& text, std::vector<std::string>& items, std::string& root, std::string& error) {
+    // Items the block walk leaves to the exact parser, each after one it walked: the tree or the
+    // fault is the exact parser's.
+    const std::string leftToTheExactParser[] = {
+        R"({ "a": "x\y" })", "{ \"a\": \"x\x01y\" }", "{ \"a\": \"x\ty\" }", "{ \"a\": \"x\xC3(\" }",
+        R"({ "ab": 1, "ab": 2 })", R"({ "a": 01 })", R"({ "a": 1. })", R"({ "a": - })", R"({ "a": 1e999 })",
+        R"({ "a": 1.5.2 })", R"({ "a": truex })", R"({ "a": nul })", R"({ "a": "b"x })", R"({ "a": [1 2] })",
+        R"({ "a" 1 })", R"({ "a": 1, })", R"({ "a": [,] })", R"({ "a": [1, 2} })", R"({ "a": 1 ] })",
+        R"({ "a": [} })", R"({ "a": {] })", R"({ "a": [\] })", "{ \"a\": [1,\x01 2] }", "{ \"a\": [\xC3\xB1] }",
+        "{ \"a\": " + std::string(70, '[') + std::string(70, ']') + " }",
+        "{ \"a\": " + std::string(300, '[') + std::string(300, ']') + " }",
+        R"({ "a": "open )",
+    };
+    for (const std::string& item : leftToTheExactParser) texts.push_back(R"({ "objects": [ { "a": [1, 2] }, )" + item + " ] }");
+    auto whole = [](const std::string& text, std::vector<std::string>& items, std::string& root, std::string& error,
+                    JsonWalk walk) {
         JsonDocument doc;
+        doc.SetWalk(walk);
         const bool ok = doc.ParseStreaming(
-            text, "objects", [&](const JsonValue& item) { items.push_back(item.ToJson().dump()); }, error);
-        if (ok) root = doc.Root().ToJson().dump();
+            text, "objects", [&](const JsonValue& item) { items.push_back(PrintedJson(item)); }, error);
+        if (ok) root = PrintedJson(doc.Root());
         return ok;
     };
     for (const std::string& text : texts) {
         std::vector<std::string> expectedItems;
         std::string expectedRoot, expectedError;
-        const bool expectedOk = whole(text, expectedItems, expectedRoot, expectedError);
+        const bool expectedOk = whole(text, expectedItems, expectedRoot, expectedError, JsonWalk::Exact);
+        JsonDocument exact;
+        exact.SetWalk(JsonWalk::Exact);
+        std::string exactError;
+        const bool exactOk = exact.Parse(text, exactError);
+        for (JsonWalk walk : {JsonWalk::Exact, JsonWalk::Blocks, JsonWalk::PortableBlocks})
         for (size_t window : {16, 17, 23, 40, 64, 65, 4096})
             for (size_t cut : {1, 5, 1 << 20}) {
                 size_t at = 0;
@@ -379,18 +431,34 @@ TEST(JsonDocument, ReadThroughAWindowAFileGivesWhatItsWholeTextGives) {
                     return n;
                 };
                 JsonDocument doc;
+                doc.SetWalk(walk);
                 std::vector<std::string> items;
                 std::string error;
                 const bool ok = doc.ParseStreaming(
-                    reader, "objects", [&](const JsonValue& item) { items.push_back(item.ToJson().dump()); }, error,
-                    window);
-                const std::string where = text.substr(0, 40) + " window " + std::to_string(window) + " cut " +
-                                          std::to_string(cut);
+                    reader, "objects", [&](const JsonValue& item) { items.push_back(PrintedJson(item)); }, error, window);
+                const std::string where = text.substr(0, 40) + " walk " + std::to_string(static_cast<int>(walk)) +
+                                          " window " + std::to_string(window) + " cut " + std::to_string(cut);
                 ASSERT_EQ(ok, expectedOk) << where << ": " << error;
                 EXPECT_EQ(error, expectedError) << where;
                 EXPECT_EQ(items, expectedItems) << where;
                 if (ok) {
-                    EXPECT_EQ(doc.Root().ToJson().dump(), expectedRoot) << where;
+                    EXPECT_EQ(PrintedJson(doc.Root()), expectedRoot) << where;
+                }
+                if (window != 16 || cut != 1) continue;
+                // Once per walk: the whole text, streamed and parsed whole.
+                std::vector<std::string> wholeItems;
+                std::string wholeRoot, wholeError;
+                EXPECT_EQ(whole(text, wholeItems, wholeRoot, wholeError, walk), expectedOk) << where;
+                EXPECT_EQ(wholeError, expectedError) << where;
+                EXPECT_EQ(wholeItems, expectedItems) << where;
+                EXPECT_EQ(wholeRoot, expectedRoot) << where;
+                JsonDocument parsed;
+                parsed.SetWalk(walk);
+                EXPECT_EQ(parsed.Parse(text, error), exactOk) << where;
+                if (exactOk) {
+                    EXPECT_EQ(PrintedJson(parsed.Root()), PrintedJson(exact.Root())) << where;
+                } else {
+                    EXPECT_EQ(error, exactError) << where;
                 }
             }
     }

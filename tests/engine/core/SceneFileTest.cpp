@@ -47,6 +47,13 @@ struct SfMarker : Component {
     int weight = 0;
 };
 
+// A reference reached through a setter, so the build cannot hand it its target directly.
+struct SfFollower : Component {
+    Ref<SceneObject> leader;
+    const Ref<SceneObject>& Leader() const { return leader; }
+    void SetLeader(const Ref<SceneObject>& value) { leader = value; }
+};
+
 struct SfAbstract : Component {
     int depth = 0;
     virtual void Must() = 0;
@@ -79,6 +86,9 @@ LOCURA_REGISTER_NAMED(locura::test::SfProbe, "SfProbe") {
     c.Property("hits", &SfProbe::Hits, nullptr);
     c.Property("title", &SfProbe::Title, &SfProbe::SetTitle);
     c.Op("Say", &SfProbe::Say);
+}
+LOCURA_REGISTER_NAMED(locura::test::SfFollower, "SfFollower") {
+    c.Property("leader", &locura::test::SfFollower::Leader, &locura::test::SfFollower::SetLeader);
 }
 LOCURA_REGISTER_NAMED(locura::test::SfMarker, "SfMarker") { c.Field("weight", &locura::test::SfMarker::weight); }
 LOCURA_REGISTER_NAMED(locura::test::SfAbstract, "SfAbstract") { c.Field("depth", &locura::test::SfAbstract::depth); }
@@ -310,6 +320,54 @@ TEST_F(SceneFileTest, ReferencesResolveWhateverTheOrderOfObjects) {
     EXPECT_EQ(pa->targets[2].Get(), b);
     EXPECT_EQ(pb->peer.Get(), pb);  // no "component": the first of the field's own type
     EXPECT_EQ(pb->other.Get(), nullptr);
+}
+
+// A plain { "ref": id } waits as the id alone, whose entry may come before its object does: the
+// object that takes the id later (an entry, an instance's object) is the target, and an id no
+// object takes stays dangling everywhere, also for an entry over an instance's objects.
+TEST_F(SceneFileTest, PlainReferencesToLaterObjectsWaitAsTheirIds) {
+    const std::string text = SceneText(R"(
+        { "id": "first", "components": [
+            { "type": "SfProbe", "other": { "ref": "the-entry-after-the-kid" }, "peer": { "ref": "the-entry-after-the-kid" } },
+            { "type": "SfFollower", "leader": { "ref": "lamp/bulb" } } ] },
+        { "id": "k", "parent": "the-entry-after-the-kid" },
+        { "id": "the-entry-after-the-kid", "components": [ { "type": "SfProbe", "other": { "ref": "first" } } ] },
+        { "id": "lamp", "prefab": "prefabs/Lamp" })");
+    // Ids of one byte, of a few and of more than two words are kept alike.
+    for (bool fromFile : {false, true}) {
+        SCOPED_TRACE(fromFile ? "from the file" : "from the text");
+        ASSERT_EQ(fromFile ? BuildFile(text) : Build(text), "");
+        EXPECT_EQ(On<SfProbe>("first")->other.Get(), ById("the-entry-after-the-kid"));
+        EXPECT_EQ(On<SfProbe>("first")->peer.Get(), On<SfProbe>("the-entry-after-the-kid"));
+        EXPECT_EQ(On<SfFollower>("first")->leader.Get(), ById("lamp/bulb"));
+        EXPECT_EQ(On<SfProbe>("the-entry-after-the-kid")->other.Get(), ById("first"));
+        EXPECT_EQ(ById("k")->Parent(), ById("the-entry-after-the-kid"));
+    }
+
+    content.Write("prefabs/Ghostly.prefab.json", R"({ "format": "locura-prefab/1", "objects": [
+        { "id": "root", "components": [ { "type": "SfProbe", "other": { "ref": "ghost" } } ] } ] })");
+    const std::string faulty = SceneText(R"(
+        { "id": "a", "components": [ { "type": "SfProbe", "other": { "ref": "b" }, "peer": { "ref": "b" },
+                                       "anything": { "ref": "g/ghost" } },
+                                     { "type": "SfFollower", "leader": { "ref": "nobody" } } ] },
+        { "id": "b" }, { "id": "b", "components": [ { "type": "SfProbe" } ] },
+        { "id": "g/ghost", "name": "early" },
+        { "id": "g", "prefab": "prefabs/Ghostly" },
+        { "id": "g/ghost", "name": "boo" },
+        { "components": [ { "type": "SfProbe", "other": { "ref": "void" } } ] })");
+    const std::string scene = "scenes/T.scene.json: object ";
+    const std::string slash = R"(field "id": "/" cannot be part of an id: it separates prefab instances)";
+    EXPECT_EQ(SceneFile::CheckText(faulty, "scenes/T.scene.json", content.Dir()),
+              (std::vector<std::string>{
+                  scene + R"("b": field "id": duplicate id "b")",
+                  scene + R"("g/ghost": )" + slash,
+                  scene + R"("g/ghost": )" + slash,
+                  // The first entry keeps the id: the second's component is not the one referred to.
+                  scene + R"("a": field "SfProbe.peer": object "b" has no component of the field's type that fits this field)",
+                  scene + R"("a": field "SfProbe.anything": dangling reference to "g/ghost")",
+                  scene + R"("a": field "SfFollower.leader": dangling reference to "nobody")",
+                  R"(prefabs/Ghostly.prefab.json: object "root": field "SfProbe.other": dangling reference to "ghost" (in instance "g" of scenes/T.scene.json))",
+                  scene + R"(#6: field "SfProbe.other": dangling reference to "void")"}));
 }
 
 TEST_F(SceneFileTest, PrefabInstancesTakeTheSceneKeysOverTheirRoot) {
@@ -679,13 +737,19 @@ TEST_F(SceneFileTest, CheckReportsEveryFaultOfAFileInOrder) {
     content.Write("scenes/Many.scene.json", R"({ "format": "locura-scene/1", "name": "Many", "objects": [
         { "id": "a", "layer": 40, "components": [ { "type": "Nope" }, { "type": "SfProbe", "count": "x" } ] },
         { "id": "b", "parent": "ghost", "components": [ { "type": "SfProbe", "other": { "ref": "a" } } ] },
-        { "id": "a" } ] })");
+        { "id": "a" },
+        { "scale": 1, "colour": 2, "tag": 3, "name": "c", "id": "c", "active": "no" } ] })");
     std::vector<std::string> faults = SceneFile::Check(content.Path("scenes/Many.scene.json"), content.Dir());
     const std::string file = "scenes/Many.scene.json: ";
     EXPECT_EQ(faults, (std::vector<std::string>{
                           file + R"(object "a": field "layer": expected a whole number from 0 to 31)",
                           file + R"(object "a": field "type": unknown component type "Nope")",
                           file + R"(object "a": field "id": duplicate id "a")",
+                          // Keys in an order of their own: unknown keys first, then the rest in order.
+                          file + R"(object "c": field "colour": unknown object key)",
+                          file + R"(object "c": field "scale": expected an array of 3 numbers)",
+                          file + R"(object "c": field "tag": expected a text)",
+                          file + R"(object "c": field "active": expected true or false)",
                           file + R"(object "b": field "parent": no object "ghost" in this file)",
                           file + R"(object "a": field "SfProbe.count": expected a whole number)",
                       }));
