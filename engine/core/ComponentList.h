@@ -27,7 +27,8 @@ public:
 
     size_t size() const {
         if (OnHeap()) return Heap().count;
-        return (Word(0) != 0) + (Word(1) != 0) + (Word(2) != 0);
+        // Up to the last slot in use: an owner may let go of the first (the transform) first.
+        return Word(2) ? 3 : Word(1) ? 2 : Word(0) ? 1 : 0;
     }
     bool empty() const { return size() == 0; }
     Owned* begin() { return Items(); }
@@ -43,14 +44,12 @@ public:
         return i < kInPlace ? reinterpret_cast<Component*>(Word(static_cast<int>(i))) : nullptr;
     }
 
-    /// `component` is never null: in place, the slots in use are the ones that are not.
+    /// `component` is never null: in place, the slots in use end at the last that is not.
     void push_back(Owned component) {
-        if (!OnHeap())
-            for (int i = 0; i < static_cast<int>(kInPlace); ++i)
-                if (!Word(i)) {
-                    new (words + i * sizeof(Owned)) Owned(std::move(component));
-                    return;
-                }
+        if (!OnHeap() && !Word(static_cast<int>(kInPlace) - 1)) {
+            new (Items() + size()) Owned(std::move(component));
+            return;
+        }
         PushBackPastInPlace(std::move(component));
     }
     /// Frees the components from index `from` on that match, keeping the others' order.
@@ -59,7 +58,7 @@ public:
     }
 
 private:
-    // In place: up to three components and null in the slots not in use, so the list keeps no
+    // In place: up to three components and null in the slots past them, so the list keeps no
     // count of its own (an object is 8 bytes smaller). On the heap: the first word is the items'
     // address with its lowest bit set (a component and the heap's blocks are never at an odd
     // address), then the count and the room.

@@ -105,6 +105,24 @@ TEST_F(SceneObjectTest, ComponentsInPlaceKeepTheirCountThroughDestroysAndAdds) {
     }
 }
 
+struct Counted : Component {
+    static inline int alive = 0;
+    Counted() { ++alive; }
+    ~Counted() override { --alive; }
+};
+
+// Freeing an object frees every component it holds, in place or past it, whatever their count.
+TEST_F(SceneObjectTest, AFreedObjectFreesEveryComponent) {
+    for (int count : {0, 1, 2, 3, 5}) {
+        SceneObject* o = Make("o");
+        for (int i = 0; i < count; ++i) o->AddComponent<Counted>();
+        EXPECT_EQ(Counted::alive, count);
+        o->DestroyAtEndOfFrame();
+        StepFrames(1);
+        EXPECT_EQ(Counted::alive, 0) << count << " components";
+    }
+}
+
 TEST_F(SceneObjectTest, TagsAreSetReadAndClearedPerObject) {
     SceneObject* a = Make("a");
     SceneObject* b = Make("b");
