@@ -337,17 +337,19 @@ private:
 
     // The block walk. JsonStructure's bits say where each token is; the walk goes from token to
     // token without recursion and builds the same values, in the same blocks and order, as the
-    // exact parser below. It reports no fault: at anything it does not take (an escape, a control
-    // byte or a multi-byte letter in a text, a number outside the short form, a key that may be
-    // repeated, deep nesting, the text's or window's end, any byte out of place) it gives up, and
-    // the caller hands the same bytes to the exact parser, which gives the tree or the fault.
-    // It runs only where texts need no copy: on a whole text, or on a streamed item.
+    // exact parser below. A text the masks cannot vouch for and a number outside the short form
+    // are read in place by the exact parser's own readers, and the masks start again after such a
+    // text. It reports no fault: at anything it does not take (a faulty text or number, a key that
+    // may be repeated, deep nesting, the text's or window's end, any byte out of place) it gives
+    // up, and the caller hands the same bytes to the exact parser, which gives the tree or the
+    // fault. It runs only where texts need no copy: on a whole text, or on a streamed item.
 
     static JsonStructure::Path StructurePath(const JsonDocument& doc) {
         return doc.walk == JsonWalk::PortableBlocks ? JsonStructure::Path::Portable : JsonStructure::Path::Vector;
     }
 
-    // The value at p walked, p then just past it; false (p unchanged) when the exact parser must read it.
+    // The value at p walked, p then just past it; false when the exact parser must read it (the
+    // caller puts p back).
     bool Walk(JsonValue& out, int depth) {
         if (doc.walk == JsonWalk::Exact || p >= end) return false;
         StartWalk();
@@ -389,6 +391,24 @@ private:
     bool MoreTokens(const char* at) const { return !structure.stopped && static_cast<size_t>(end - at) > kBlock; }
     [[gnu::noinline]] uint64_t TokensAt(const char* at) {
         return structure.Find(at, std::min(kBlock, static_cast<size_t>(end - at)));
+    }
+
+    // A text the masks cannot vouch for (an escape, a control byte, a byte from 0x80 on), read
+    // from its opening quote by the exact parser's text reader, which validates and decodes it:
+    // just past its closing quote, or nullptr when it is faulty (the exact parser then says why).
+    [[gnu::noinline]] const char* TextAlone(const char* open, std::string_view& out) {
+        p = open;
+        return String(out) ? p : nullptr;
+    }
+
+    // A number outside the short form, read by the exact number reader from `at`, p then just
+    // past it; a null value when it is faulty. Returned, not written through a pointer, so that
+    // the walk's own value keeps out of memory.
+    [[gnu::noinline]] JsonValue LongNumber(const char* at) {
+        p = at;
+        JsonValue out;
+        if (!FullNumber(out)) return JsonValue();
+        return out;
     }
 
     // Just past the literal `word` at `at` (set in `v`, as the exact parser sets its fresh value), or nullptr.
@@ -435,11 +455,19 @@ private:
             }
             tokens &= ~uint64_t(0) << (after - block);
         };
+        // After a text read alone, from just past its closing quote: outside any text again.
+        const auto restartAfter = [&](const char* from) __attribute__((always_inline)) {
+            block = from;
+            structure.Start();
+            tokens = TokensAt(block);
+        };
 
         WalkLevel levels[kWalkDepth];
         int top = -1;  // the innermost open array or object
         JsonValue v;
         const char* valueEnd = nullptr;
+        std::string_view key;
+        std::string_view alone;  // a text read by the exact reader; its address taken, it stays apart
         const char* at = next();
 
     value:
@@ -467,7 +495,8 @@ private:
 
     text: {
         const char* closing = next();
-        if (*closing != '"') return false;
+        if (*closing != '"') [[unlikely]]
+            goto textAlone;
         v = JsonValue::OfText({at + 1, static_cast<size_t>(closing - at - 1)});
         valueEnd = closing + 1;
         goto stored;
@@ -484,9 +513,13 @@ private:
         if (*at != '"') return false;
         {
             const char* closing = next();
-            if (*closing != '"') return false;
+            if (*closing != '"') [[unlikely]]
+                goto keyAlone;
+            key = {at + 1, static_cast<size_t>(closing - at - 1)};
+        }
+    keyRead:
+        {
             WalkLevel& level = levels[top];
-            const std::string_view key(at + 1, static_cast<size_t>(closing - at - 1));
             if (members.size - level.base >= kWalkKeys || !NewSmallObjectKey(level.base, level.seen, key)) return false;
             level.key = key.data();
             level.keySize = key.size();
@@ -526,6 +559,21 @@ private:
             valueEnd = at + 1;
             goto stored;
         }
+
+    textAlone:
+        valueEnd = TextAlone(at, alone);
+        if (!valueEnd) return false;
+        restartAfter(valueEnd);
+        v = JsonValue::OfText(alone);
+        goto stored;
+
+    keyAlone: {
+        const char* const after = TextAlone(at, alone);
+        if (!after) return false;
+        restartAfter(after);
+        key = alone;
+        goto keyRead;
+    }
     }
 
     // Only a dispatch, so that it needs no frame of its own: each kind is a tail call, and the
@@ -822,12 +870,15 @@ private:
         const char* start = p;
         for (;;) {
             inItem = true;
+            // A text with escapes the walk decoded lands here when the whole text is streamed.
+            const JsonDocument::Arena::Mark keptMark = doc.kept.Where();
             bool ok = Walk(v, depth);
             if (!ok) {
                 // Something the walk leaves alone: the exact parser reads the item from its start.
                 items.size = itemsBase;
                 members.size = membersBase;
                 doc.scratch.Rewind(mark);
+                doc.kept.Rewind(keptMark);
                 v = JsonValue();
                 p = start;
                 ok = Value(v, depth);
