@@ -424,7 +424,7 @@ private:
     struct WalkLevel {
         const char* key;  // an object's member being read
         size_t keySize;
-        uint64_t seen;    // an object's key bits (NewSmallObjectKey)
+        uint64_t seen;    // an object's key bits (KeyBit)
         uint32_t base;    // where its children start on their pile
         bool object;
     };
@@ -520,7 +520,12 @@ private:
     keyRead:
         {
             WalkLevel& level = levels[top];
-            if (members.size - level.base >= kWalkKeys || !NewSmallObjectKey(level.base, level.seen, key)) return false;
+            // The count is asked only when the key's bit is taken: past kWalkKeys keys every bit is.
+            const uint64_t bit = KeyBit(key);
+            if (level.seen & bit) [[unlikely]] {
+                if (members.size - level.base >= kWalkKeys || !KeyNotAmong(level.base, key)) return false;
+            }
+            level.seen |= bit;
             level.key = key.data();
             level.keySize = key.size();
         }
@@ -958,11 +963,20 @@ private:
     }
 
     [[gnu::always_inline]] bool NewSmallObjectKey(size_t base, uint64_t& seen, std::string_view key) {
-        const unsigned letter = key.empty() ? 0 : static_cast<unsigned char>(key[0]);
-        const uint64_t bit = uint64_t(1) << ((key.size() * 7 + letter) & 63);
+        const uint64_t bit = KeyBit(key);
         const bool maybe = (seen & bit) != 0;
         seen |= bit;
-        if (!maybe) return true;
+        return !maybe || KeyNotAmong(base, key);
+    }
+
+    // One of 64 bits for a key's length and first letter.
+    [[gnu::always_inline]] static uint64_t KeyBit(std::string_view key) {
+        const unsigned letter = key.empty() ? 0 : static_cast<unsigned char>(key[0]);
+        return uint64_t(1) << ((key.size() * 7 + letter) & 63);
+    }
+
+    // Whether no member from `base` on has the key `key`.
+    [[gnu::always_inline]] bool KeyNotAmong(size_t base, std::string_view key) const {
         const JsonMember* const all = members.Begin();
         for (const JsonMember* m = all + base; m != all + members.size; ++m)
             if (SameKey(m->key, key)) return false;
