@@ -337,12 +337,12 @@ private:
 
     // The block walk. JsonStructure's bits say where each token is; the walk goes from token to
     // token without recursion and builds the same values, in the same blocks and order, as the
-    // exact parser below. A text the masks cannot vouch for and a number outside the short form
-    // are read in place by the exact parser's own readers, and the masks start again after such a
-    // text. It reports no fault: at anything it does not take (a faulty text or number, a key that
-    // may be repeated, deep nesting, the text's or window's end, any byte out of place) it gives
-    // up, and the caller hands the same bytes to the exact parser, which gives the tree or the
-    // fault. It runs only where texts need no copy: on a whole text, or on a streamed item.
+    // exact parser below. A text the masks cannot vouch for is read in place by the exact
+    // parser's own text reader, and the masks start again after it. It reports no fault: at
+    // anything it does not take (a faulty text, a number outside the short form, a key that may
+    // be repeated, deep nesting, the text's or window's end, any byte out of place) it gives up,
+    // and the caller hands the same bytes to the exact parser, which gives the tree or the fault.
+    // It runs only where texts need no copy: on a whole text, or on a streamed item.
 
     static JsonStructure::Path StructurePath(const JsonDocument& doc) {
         return doc.walk == JsonWalk::PortableBlocks ? JsonStructure::Path::Portable : JsonStructure::Path::Vector;
@@ -399,16 +399,6 @@ private:
     [[gnu::noinline]] const char* TextAlone(const char* open, std::string_view& out) {
         p = open;
         return String(out) ? p : nullptr;
-    }
-
-    // A number outside the short form, read by the exact number reader from `at`, p then just
-    // past it; a null value when it is faulty. Returned, not written through a pointer, so that
-    // the walk's own value keeps out of memory.
-    [[gnu::noinline]] JsonValue LongNumber(const char* at) {
-        p = at;
-        JsonValue out;
-        if (!FullNumber(out)) return JsonValue();
-        return out;
     }
 
     // Just past the literal `word` at `at` (set in `v`, as the exact parser sets its fresh value), or nullptr.
@@ -520,7 +510,8 @@ private:
     keyRead:
         {
             WalkLevel& level = levels[top];
-            // The count is asked only when the key's bit is taken: past kWalkKeys keys every bit is.
+            // The count is asked only when the key's bit is taken: at most 64 keys find theirs free,
+            // so an object the walk keeps stays under 2 * kWalkKeys members.
             const uint64_t bit = KeyBit(key);
             if (level.seen & bit) [[unlikely]] {
                 if (members.size - level.base >= kWalkKeys || !KeyNotAmong(level.base, key)) return false;
