@@ -3,15 +3,19 @@
 // the object no longer fits in the caches). And the reader alone on the generated 10,000-object
 // scene, streamed as loads read it, from the whole text and through the sliding window, with
 // each of its walks (walk:0 the block walk loads use, 1 the same on plain integer code, 2 the
-// exact parser alone).
+// exact parser alone). And the game's own scenes and prefabs, each streamed from its text as a
+// load reads it, with each walk: their accented texts and an editor's long decimals.
 #include "bench/GeneratedScene.h"
 #include "engine/core/JsonDocument.h"
 
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 using namespace locura;
@@ -80,5 +84,42 @@ void BM_JsonSceneStreamedThroughTheWindow(benchmark::State& state) {
     ReportBytes(state, bytes);
 }
 BENCHMARK(BM_JsonSceneStreamedThroughTheWindow)->ArgName("walk")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+// Every scene and prefab of the game, in a fixed order.
+std::vector<std::string> GameContentTexts() {
+    std::vector<std::string> paths;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(LOCURA_CONTENT_DIR)) {
+        const std::string name = entry.path().filename().string();
+        if (name.ends_with(".scene.json") || name.ends_with(".prefab.json")) paths.push_back(entry.path().string());
+    }
+    std::sort(paths.begin(), paths.end());
+    std::vector<std::string> texts;
+    for (const std::string& path : paths) {
+        std::stringstream file;
+        file << std::ifstream(path, std::ios::binary).rdbuf();
+        texts.push_back(file.str());
+    }
+    return texts;
+}
+
+void BM_JsonGameContentStreamedFromText(benchmark::State& state) {
+    const std::vector<std::string> texts = GameContentTexts();
+    size_t bytes = 0;
+    for (const std::string& text : texts) bytes += text.size();
+    std::string error;
+    size_t items = 0;
+    for (auto _ : state) {
+        for (const std::string& text : texts) {
+            JsonDocument doc;
+            doc.SetWalk(WalkOf(state));
+            if (!doc.ParseStreaming(text, "objects", [&](const JsonValue&) { ++items; }, error))
+                state.SkipWithError(error.c_str());
+        }
+    }
+    benchmark::DoNotOptimize(items);
+    state.counters["files"] = static_cast<double>(texts.size());
+    ReportBytes(state, bytes);
+}
+BENCHMARK(BM_JsonGameContentStreamedFromText)->ArgName("walk")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -337,17 +337,19 @@ private:
 
     // The block walk. JsonStructure's bits say where each token is; the walk goes from token to
     // token without recursion and builds the same values, in the same blocks and order, as the
-    // exact parser below. It reports no fault: at anything it does not take (an escape, a control
-    // byte or a multi-byte letter in a text, a number outside the short form, a key that may be
-    // repeated, deep nesting, the text's or window's end, any byte out of place) it gives up, and
-    // the caller hands the same bytes to the exact parser, which gives the tree or the fault.
+    // exact parser below. A text the masks cannot vouch for is read in place by the exact
+    // parser's own text reader, and the masks start again after it. It reports no fault: at
+    // anything it does not take (a faulty text, a number outside the short form, a key that may
+    // be repeated, deep nesting, the text's or window's end, any byte out of place) it gives up,
+    // and the caller hands the same bytes to the exact parser, which gives the tree or the fault.
     // It runs only where texts need no copy: on a whole text, or on a streamed item.
 
     static JsonStructure::Path StructurePath(const JsonDocument& doc) {
         return doc.walk == JsonWalk::PortableBlocks ? JsonStructure::Path::Portable : JsonStructure::Path::Vector;
     }
 
-    // The value at p walked, p then just past it; false (p unchanged) when the exact parser must read it.
+    // The value at p walked, p then just past it; false when the exact parser must read it (the
+    // caller puts p back).
     bool Walk(JsonValue& out, int depth) {
         if (doc.walk == JsonWalk::Exact || p >= end) return false;
         StartWalk();
@@ -391,6 +393,14 @@ private:
         return structure.Find(at, std::min(kBlock, static_cast<size_t>(end - at)));
     }
 
+    // A text the masks cannot vouch for (an escape, a control byte, a byte from 0x80 on), read
+    // from its opening quote by the exact parser's text reader, which validates and decodes it:
+    // just past its closing quote, or nullptr when it is faulty (the exact parser then says why).
+    [[gnu::noinline]] const char* TextAlone(const char* open, std::string_view& out) {
+        p = open;
+        return String(out) ? p : nullptr;
+    }
+
     // Just past the literal `word` at `at` (set in `v`, as the exact parser sets its fresh value), or nullptr.
     const char* WalkLiteral(const char* at, std::string_view word, JsonValue::Kind kind, bool value, JsonValue& v) const {
         if (!IsWord(at, word)) return nullptr;
@@ -404,7 +414,7 @@ private:
     struct WalkLevel {
         const char* key;  // an object's member being read
         size_t keySize;
-        uint64_t seen;    // an object's key bits (NewSmallObjectKey)
+        uint64_t seen;    // an object's key bits (KeyBit)
         uint32_t base;    // where its children start on their pile
         bool object;
     };
@@ -435,11 +445,19 @@ private:
             }
             tokens &= ~uint64_t(0) << (after - block);
         };
+        // After a text read alone, from just past its closing quote: outside any text again.
+        const auto restartAfter = [&](const char* from) __attribute__((always_inline)) {
+            block = from;
+            structure.Start();
+            tokens = TokensAt(block);
+        };
 
         WalkLevel levels[kWalkDepth];
         int top = -1;  // the innermost open array or object
         JsonValue v;
         const char* valueEnd = nullptr;
+        std::string_view key;
+        std::string_view alone;  // a text read by the exact reader; its address taken, it stays apart
         const char* at = next();
 
     value:
@@ -467,7 +485,8 @@ private:
 
     text: {
         const char* closing = next();
-        if (*closing != '"') return false;
+        if (*closing != '"') [[unlikely]]
+            goto textAlone;
         v = JsonValue::OfText({at + 1, static_cast<size_t>(closing - at - 1)});
         valueEnd = closing + 1;
         goto stored;
@@ -484,10 +503,20 @@ private:
         if (*at != '"') return false;
         {
             const char* closing = next();
-            if (*closing != '"') return false;
+            if (*closing != '"') [[unlikely]]
+                goto keyAlone;
+            key = {at + 1, static_cast<size_t>(closing - at - 1)};
+        }
+    keyRead:
+        {
             WalkLevel& level = levels[top];
-            const std::string_view key(at + 1, static_cast<size_t>(closing - at - 1));
-            if (members.size - level.base >= kWalkKeys || !NewSmallObjectKey(level.base, level.seen, key)) return false;
+            // The count is asked only when the key's bit is taken: at most 64 keys find theirs free,
+            // so an object the walk keeps stays under 2 * kWalkKeys members.
+            const uint64_t bit = KeyBit(key);
+            if (level.seen & bit) [[unlikely]] {
+                if (members.size - level.base >= kWalkKeys || !KeyNotAmong(level.base, key)) return false;
+            }
+            level.seen |= bit;
             level.key = key.data();
             level.keySize = key.size();
         }
@@ -526,6 +555,21 @@ private:
             valueEnd = at + 1;
             goto stored;
         }
+
+    textAlone:
+        valueEnd = TextAlone(at, alone);
+        if (!valueEnd) return false;
+        restartAfter(valueEnd);
+        v = JsonValue::OfText(alone);
+        goto stored;
+
+    keyAlone: {
+        const char* const after = TextAlone(at, alone);
+        if (!after) return false;
+        restartAfter(after);
+        key = alone;
+        goto keyRead;
+    }
     }
 
     // Only a dispatch, so that it needs no frame of its own: each kind is a tail call, and the
@@ -822,12 +866,15 @@ private:
         const char* start = p;
         for (;;) {
             inItem = true;
+            // A text with escapes the walk decoded lands here when the whole text is streamed.
+            const JsonDocument::Arena::Mark keptMark = doc.kept.Where();
             bool ok = Walk(v, depth);
             if (!ok) {
                 // Something the walk leaves alone: the exact parser reads the item from its start.
                 items.size = itemsBase;
                 members.size = membersBase;
                 doc.scratch.Rewind(mark);
+                doc.kept.Rewind(keptMark);
                 v = JsonValue();
                 p = start;
                 ok = Value(v, depth);
@@ -907,11 +954,20 @@ private:
     }
 
     [[gnu::always_inline]] bool NewSmallObjectKey(size_t base, uint64_t& seen, std::string_view key) {
-        const unsigned letter = key.empty() ? 0 : static_cast<unsigned char>(key[0]);
-        const uint64_t bit = uint64_t(1) << ((key.size() * 7 + letter) & 63);
+        const uint64_t bit = KeyBit(key);
         const bool maybe = (seen & bit) != 0;
         seen |= bit;
-        if (!maybe) return true;
+        return !maybe || KeyNotAmong(base, key);
+    }
+
+    // One of 64 bits for a key's length and first letter.
+    [[gnu::always_inline]] static uint64_t KeyBit(std::string_view key) {
+        const unsigned letter = key.empty() ? 0 : static_cast<unsigned char>(key[0]);
+        return uint64_t(1) << ((key.size() * 7 + letter) & 63);
+    }
+
+    // Whether no member from `base` on has the key `key`.
+    [[gnu::always_inline]] bool KeyNotAmong(size_t base, std::string_view key) const {
         const JsonMember* const all = members.Begin();
         for (const JsonMember* m = all + base; m != all + members.size; ++m)
             if (SameKey(m->key, key)) return false;

@@ -2,9 +2,10 @@
 // tokens are: every quote, and every byte outside a text that is not a space (structural bytes
 // and the bytes of plain scalars). Texts are followed from block to block by a prefix XOR of
 // their quotes, so nothing inside one is a token and a text's closing quote is the token after
-// its opening one. The second stage (JsonParser, in JsonDocument.cpp) walks these bits and
-// leaves anything unusual to the exact byte-by-byte parser, so the bits need only be right up to
-// the first byte inside a text they cannot vouch for: a backslash (which may make a quote a
+// its opening one. The second stage (JsonParser, in JsonDocument.cpp) walks these bits, reads a
+// text they cannot vouch for with the exact parser's text reader and starts them again after it
+// (leaving anything else unusual to the exact byte-by-byte parser), so the bits need only be
+// right up to the first byte inside a text they cannot vouch for: a backslash (which may make a quote a
 // letter), a control byte or a byte from 0x80 on. The tokens stop before it, and `stopped` says
 // that this block and the rest say nothing more. A backslash or an odd byte outside a text is
 // itself a token, which the walk refuses.

@@ -341,6 +341,22 @@ std::string ItemsAcrossBlockEdges() {
     return text + "\n] }";
 }
 
+// Entries the block walk reads whole although their texts hold accents, escapes and surrogate
+// pairs (keys too), each text read alone and the walk going on after it, with plain texts of
+// every length after one so that they straddle the block edge the walk starts again from; and
+// long numbers among short ones.
+std::string TextsReadAloneInsideWalkedEntries() {
+    std::string text = "{ \"objects\": [";
+    for (int i = 0; i < 70; ++i) {
+        const std::string n = std::to_string(i);
+        text += std::string(i ? "," : "") + "\n{ \"name\": \"C\xC3\xA1mara" + n + "\", \"t\": \"" +
+                std::string(i, 'a') + "\", \"k\\u00e9y\": \"l\\\"ine\\n\\ud83d\\ude00\", \"p\": [\"" +
+                std::string(i % 66, 'b') + "\xE2\x82\xAC\", \"" + std::string(64 - i % 64, 'c') + "\", 0.20000000000000018, " +
+                n + ".5], \"\xC3\xB1\": \"\\\\\"" + std::string(i % 3, ' ') + "}";
+    }
+    return text + "\n] }";
+}
+
 // Read through a small window, a file gives what its whole text gives: the same items, the same
 // root, and the same fault at the same line and column, wherever the window's edges fall (in a
 // number, an escape, a multi-byte letter, the head, between items) and however the reader cuts;
@@ -382,6 +398,7 @@ TEST(JsonDocument, ReadThroughAWindowAFileGivesWhatItsWholeTextGives) {
         std::string(60, '4') + " ]",            // a root number longer than the window, then a fault
         std::string(40, '7'),                   // ... and alone
         ItemsAcrossBlockEdges(),
+        TextsReadAloneInsideWalkedEntries(),
         R"({ "head": ")" + std::string(100, 'h') + R"(", "objects": [123456789, 22, 3] })",  // numbers as items
         R"({ "objects": [ 12345678 )",
         R"({ "objects": [ tru )",
@@ -401,6 +418,17 @@ TEST(JsonDocument, ReadThroughAWindowAFileGivesWhatItsWholeTextGives) {
         "{ \"a\": " + std::string(70, '[') + std::string(70, ']') + " }",
         "{ \"a\": " + std::string(300, '[') + std::string(300, ']') + " }",
         R"({ "a": "open )",
+        // A text read alone, the walk on after it, then a fault, then more the walk would take.
+        "{ \"a\": \"\xC3\xA9\", \"b\": [1, 2], \"c\": \"x\\qy\", \"d\": \"\xC3\xA9\" }",
+        "{ \"a\": \"x\\ny\", \"b\": \"\xC3\xA9\xC3\", \"c\": [3] }",
+        "{ \"a\": \"\xC3\xA9\", \"b\": \"\\ud800x\", \"c\": 1 }",
+        "{ \"\xC3\xA9\": 1, \"\xC3\xA9\": 2, \"c\": 3 }",
+        "{ \"a\\u0062\": 1, \"ab\": 2 }",
+        "{ \"a\": \"\xC3\xA9\", \"b\": \"\x01\", \"c\": 1 }",
+        "{ \"a\": \"\xC3\xA9\", \"b\": 0.20000000000000018, \"c\": 1e999, \"d\": 2 }",
+        "{ \"a\": \"\xC3\xA9\", \"b\": 12345678901234567890, \"c\": 1.e5 }",
+        "{ \"a\": \"\xC3\xA9\", \"b\": \"" + std::string(70, 'x') + "\\u12\" }",
+        "{ \"a\": \"\xC3\xA9" + std::string(62, 'y') + "\", \"b\": \"x\\\" }",
     };
     for (const std::string& item : leftToTheExactParser) texts.push_back(R"({ "objects": [ { "a": [1, 2] }, )" + item + " ] }");
     auto whole = [](const std::string& text, std::vector<std::string>& items, std::string& root, std::string& error,
