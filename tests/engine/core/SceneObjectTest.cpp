@@ -215,7 +215,8 @@ TEST_F(SceneObjectTest, ShortTextTakesPartsOfItselfAndCopies) {
     ShortText copy(std::string(30, 'y'));
     ShortText other = copy;
     copy = text;
-    copy = copy;
+    const ShortText& same = copy;  // self-assignment, without the compiler's warning
+    copy = same;
     EXPECT_EQ(copy.View(), "ail");
     EXPECT_EQ(other.View(), std::string(30, 'y'));
     other = text;
