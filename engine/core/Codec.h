@@ -291,26 +291,26 @@ bool NotNumbers(std::string& err) {
     return false;
 }
 
+template <int N, class Item>
+bool ReadFloatItem(const Item& item, float& out, std::string& err) {
+    if (!json::IsNumber(item)) return NotNumbers<N>(err);
+    const double d = json::AsDouble(item);
+    if (!FiniteIn(d, kMaxCoordinate)) return err = CoordinateRangeError(), false;
+    out = static_cast<float>(d);
+    return true;
+}
+
 template <int N, class J>
 bool ReadFloats(const J& j, float* out, std::string& err) {
     if (!json::IsArray(j) || json::Size(j) != N) return NotNumbers<N>(err);
     if constexpr (std::is_same_v<J, JsonValue>) {
         // Every position, rotation and vector of a scene comes this way: the items once.
         const JsonValue* items = j.Items().data();
-        for (int i = 0; i < N; ++i) {
-            if (!items[i].IsNumber()) return NotNumbers<N>(err);
-            const double d = items[i].Number();
-            if (!FiniteIn(d, kMaxCoordinate)) return err = CoordinateRangeError(), false;
-            out[i] = static_cast<float>(d);
-        }
+        for (int i = 0; i < N; ++i)
+            if (!ReadFloatItem<N>(items[i], out[i], err)) return false;
     } else {
-        for (int i = 0; i < N; ++i) {
-            const auto& item = json::At(j, static_cast<size_t>(i));
-            if (!json::IsNumber(item)) return NotNumbers<N>(err);
-            double d = json::AsDouble(item);
-            if (!FiniteIn(d, kMaxCoordinate)) return err = CoordinateRangeError(), false;
-            out[i] = static_cast<float>(d);
-        }
+        for (int i = 0; i < N; ++i)
+            if (!ReadFloatItem<N>(json::At(j, static_cast<size_t>(i)), out[i], err)) return false;
     }
     return true;
 }
